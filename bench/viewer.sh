@@ -4,6 +4,10 @@
 #   records=<n> first_paint_ms=<n> scroll_end_ms=<n> rss_mb=<n> rows=<n>
 # and then the ratios of the large run to the small one:
 #   ratio first_paint=<large/small> rss=<large/small>
+# and last the N records again with a search in force (Title contains NIGHT; set
+# WHERE=FIELD=CRITERION for another), with its first paint against the run without one:
+#   where records=<n> first_paint_ms=<n> ... rows=<matching>
+#   ratio where_first_paint=<where/all>
 # Each database is opened RUNS times (default 3) after one unmeasured opening (which builds
 # its index file); the fastest opening counts, as the machine may be busy with other work.
 #   bench/viewer.sh [N [RUNS]]
@@ -27,17 +31,18 @@ database() {
   echo "$db"
 }
 
-# measure <records>: the fastest of the runs, as the viewer bench prints it.
+# measure <records> [bench options]: the fastest of the runs, as the viewer bench prints it.
 measure() {
-  local db line best="" best_ms=""
-  db=$(database "$1")
-  QT_QPA_PLATFORM=offscreen "$build/bench/reelvane-viewer-bench" "$db" >/dev/null
+  local db line best="" best_ms="" records=$1
+  shift
+  db=$(database "$records")
+  QT_QPA_PLATFORM=offscreen "$build/bench/reelvane-viewer-bench" "$db" "$@" >/dev/null
   for _ in $(seq "$runs"); do
-    line=$(QT_QPA_PLATFORM=offscreen "$build/bench/reelvane-viewer-bench" "$db")
+    line=$(QT_QPA_PLATFORM=offscreen "$build/bench/reelvane-viewer-bench" "$db" "$@")
     ms=$(sed -n 's/.*first_paint_ms=\([0-9]*\).*/\1/p' <<<"$line")
     if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; best=$line; fi
   done
-  echo "records=$1 $best"
+  echo "records=$records $best"
 }
 
 field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
@@ -49,3 +54,7 @@ echo "$large"
 awk -v a="$(field first_paint_ms "$large")" -v b="$(field first_paint_ms "$small")" \
     -v c="$(field rss_mb "$large")" -v d="$(field rss_mb "$small")" \
     'BEGIN { printf "ratio first_paint=%.2f rss=%.2f\n", (b > 0 ? a / b : 0), (d > 0 ? c / d : 0) }'
+where=$(measure "$n" --where "${WHERE:-Title=night}")
+echo "where $where"
+awk -v a="$(field first_paint_ms "$where")" -v b="$(field first_paint_ms "$large")" \
+    'BEGIN { printf "ratio where_first_paint=%.2f\n", (b > 0 ? a / b : 0) }'

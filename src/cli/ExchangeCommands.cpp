@@ -7,6 +7,7 @@
 #include "cli/Cli.h"
 #include "core/app/Formats.h"
 #include "core/app/Settings.h"
+#include "core/browse/SearchCriteria.h"
 #include "core/db/Table.h"
 #include "core/db/VideoTable.h"
 #include "core/exchange/ExchangeMessages.h"
@@ -112,7 +113,11 @@ int cmdImport(const std::vector<std::string>& args) {
     return 0;
 }
 
-int cmdExport(const std::vector<std::string>& args) {
+int cmdExport(const std::vector<std::string>& arguments) {
+    // --where and --or as for list: only the records of that search are exported.
+    std::vector<std::string> args = arguments;
+    const app::DisplayFormats formats = app::loadDisplayFormats();
+    const auto criteria = takeSearchCriteria(args, formats.date());
     const ParsedArgs a = parseArgs(args, {"--fields"}, {"--dbf", "--titles", "--no-titles"});
     expectTwoPositionals(a);
     if (a.has("--titles") && a.has("--no-titles")) throw UsageError("--titles and --no-titles exclude each other");
@@ -121,13 +126,15 @@ int cmdExport(const std::vector<std::string>& args) {
     const bool dbf = a.has("--dbf");
     if (dbf && !exchange::hasDbfEnding(file)) throw CommandError(exchange::kInvalidFileType);
 
-    const app::DisplayFormats formats = app::loadDisplayFormats();
     Table t;
     t.setPath(dbPath);
     t.setReadOnly(true);
     t.setDateCodec(&formats.date());
     t.open();
     const app::Settings settings = databaseSettings(t);
+    // A search that lets no record through writes no file: an empty export would look like
+    // the whole answer.
+    if (!applySearch(t, criteria)) throw CommandError(browse::kNoMatchesMessage);
     const std::vector<int> fields = a.has("--fields")
                                         ? parseNumberList(a.options.at("--fields"), 1, db::kFieldCount, "a field number")
                                         : exchange::CalcIndexOrder(settings);

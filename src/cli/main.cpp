@@ -16,21 +16,32 @@ const std::vector<Command>& commands() {
         {"create", "create DB", "create an empty video table (40 catalogue fields, no index)", cmdCreate},
         {"check", "check DB", "exit 0 when DB is a valid video table, else print why and exit 1", cmdCheck},
         {"info", "info DB", "print records, deleted, fields, sort and index of DB", cmdInfo},
-        {"list", "list DB [--sort N[,N...]] [--fields N[,N...]] [--limit K]",
-         "print the live records as quoted comma-separated lines", cmdList},
+        {"list", "list DB [--sort N[,N...]] [--fields N[,N...]] [--limit K] [--where FIELD=CRITERION ...] [--or ...]",
+         "print the live records as quoted comma-separated lines; with --where only the records a search by\n"
+         "      form lets through: each --where is one row of the Search window, --or starts the next level\n"
+         "      (at most ten); CRITERION is text, or for number and date fields VALUE, = VALUE, > VALUE,\n"
+         "      < VALUE or > LOW AND < HIGH",
+         cmdList},
         {"add", "add DB Field=Value ...", "append one record, validated like the record editor; print its number",
          cmdAdd},
         {"delete", "delete DB RECNO", "mark record RECNO deleted", cmdDelete},
         {"pack", "pack DB", "remove deleted records and rebuild the index", cmdPack},
+        {"locate",
+         "locate DB FIELD VALUE [--exact | --start | --anywhere] [--case] [--sort N[,N...]] [--after RECNO] "
+         "[--where ...]",
+         "print the number of the first record (after RECNO with --after) whose FIELD, as displayed, matches\n"
+         "      VALUE (default: at the beginning, any letter case); exit 1 when none does",
+         cmdLocate},
         {"reindex", "reindex DB [--sort N[,N...]]",
          "rebuild the NewIndex tag from the given levels, else from the database's configuration", cmdReindex},
         {"import", "import DB FILE [--dbf] [--skip-first | --no-skip-first] [--map I:F[,I:F...]]",
          "add the records of a quoted-text file (or with --dbf a dBase table) to DB; print the count.  Without "
          "--map import field i goes to field i (up to 40); skip-first defaults to the database's setting",
          cmdImport},
-        {"export", "export DB FILE [--dbf] [--fields N[,N...]] [--titles | --no-titles]",
+        {"export", "export DB FILE [--dbf] [--fields N[,N...]] [--titles | --no-titles] [--where FIELD=CRITERION ...] [--or ...]",
          "write the records of DB to a quoted-text file (or with --dbf a new dBase table); print the count.  "
-         "Fields, order and title line default to the database's export settings",
+         "Fields, order and title line default to the database's export settings; with --where (as for list)\n"
+         "      only the records of that search are written, and a search no record passes writes nothing",
          cmdExport},
         {"reports", "reports",
          "make sure RVLVID.URP exists (as at program start) and list its reports: position, a tab, the name",

@@ -198,7 +198,7 @@ Outcome Session::openStartDatabase(const std::string& path) {
 Outcome Session::switchDatabase(const std::string& newPath, SwitchKind kind) {
     Outcome outcome = postPending();
     if (outcome.stopped) return outcome;
-    if (searchInForce_) outcome.add(endSearch());
+    if (search_.inForce()) outcome.add(endSearch());
     if (outcome.stopped) return outcome;
     const std::string previous = settings_.lastDatabase;
     table_.close();
@@ -239,7 +239,7 @@ Outcome Session::switchDatabase(const std::string& newPath, SwitchKind kind) {
 Outcome Session::createDatabase(const std::string& path) {
     Outcome outcome = postPending();
     if (outcome.stopped) return outcome;
-    if (searchInForce_) outcome.add(endSearch());
+    if (search_.inForce()) outcome.add(endSearch());
     if (outcome.stopped) return outcome;
     if (auto problem = missingFolderProblem(path)) {
         outcome.refuse(*problem);
@@ -266,14 +266,12 @@ Outcome Session::updateDatabase() {
     if (outcome.stopped) return outcome;
     {
         // The search is lifted while the settings are written and the table closed, and in
-        // force again when the table reopens, so it applies to the reopened table.
-        SearchPause pause(*this);
-        outcome.add(pause.outcome());
-        if (outcome.stopped) return outcome;
+        // force again once the table has reopened, so it applies to the reopened table.
+        SearchPause pause(search_);
         if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(notWritten(configFilePath_));
         table_.close();
+        attempt(outcome, [&] { table_.open(); });
     }
-    attempt(outcome, [&] { table_.open(); });
     return outcome;
 }
 
@@ -299,7 +297,7 @@ Outcome Session::endRun() {
     Outcome outcome = postPending();
     if (outcome.stopped) return outcome;
     outcome.add(endCommand());
-    searchInForce_ = false;
+    search_.end();
     if (!saveAllSettings()) outcome.fail(notWritten(programConfigFile()));
     return outcome;
 }
@@ -396,23 +394,9 @@ Session::SortOrderResult Session::changeSortOrder(const std::array<std::int32_t,
 Outcome Session::endSearch() {
     Outcome outcome = postPending();
     if (outcome.stopped) return outcome;
-    searchInForce_ = false;
-    // The search criteria are dropped and the record filter lifted here.
-    if (table_.isOpen()) {
-        table_.close();
-        attempt(outcome, [&] { table_.open(); });
-    }
+    // The record filter goes; the criteria stay for the Search window to show again.
+    search_.end();
     return outcome;
-}
-
-Session::SearchPause::SearchPause(Session& session) : session_(session) {
-    if (!session_.searchInForce_) return;
-    outcome_ = session_.endSearch();
-    paused_ = !outcome_.stopped;
-}
-
-Session::SearchPause::~SearchPause() {
-    if (paused_) session_.searchInForce_ = true;
 }
 
 }  // namespace rv::app

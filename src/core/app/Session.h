@@ -31,6 +31,7 @@
 
 #include "core/app/Formats.h"
 #include "core/app/Settings.h"
+#include "core/browse/RecordSearch.h"
 #include "core/db/Table.h"
 
 namespace rv::app {
@@ -194,27 +195,15 @@ public:
     bool browseMode() const { return browseMode_; }
 
     // ---- Search in force -------------------------------------------------------------
-    // The search criteria and the record filter they make join the session here; until then
-    // only the flag is kept (setSearchInForce sets the flag alone).  endSearch() lifts a
-    // search: flag off, the table reopened with every record.  SearchPause lifts a search for the length of a scope (Update Database)
-    // and puts it back at its end.
-    bool searchInForce() const { return searchInForce_; }
-    void setSearchInForce(bool on) { searchInForce_ = on; }
+    // The search in force over the session's table (criteria, record filter, listener).
+    // endSearch() posts a pending edit and ends it for good: opening, creating and switching
+    // databases and the end of the run call it.  SearchPause (the one suspension guard, a
+    // rv::browse::SuspendedSearch) lifts it for a scope and brings it back at its end, as
+    // Update Database and exporting the entire database do.
+    rv::browse::RecordSearch& search() { return search_; }
+    bool searchInForce() const { return search_.inForce(); }
     Outcome endSearch();
-    class SearchPause {
-    public:
-        explicit SearchPause(Session& session);
-        ~SearchPause();
-        SearchPause(const SearchPause&) = delete;
-        SearchPause& operator=(const SearchPause&) = delete;
-        bool paused() const { return paused_; }
-        Outcome& outcome() { return outcome_; }
-
-    private:
-        Session& session_;
-        bool paused_ = false;
-        Outcome outcome_;
-    };
+    using SearchPause = rv::browse::SuspendedSearch;
 
 private:
     void pointTableAt(const std::string& path);
@@ -225,6 +214,7 @@ private:
 
     Settings settings_;
     rv::db::Table table_;
+    rv::browse::RecordSearch search_{table_};
     DisplayFormats formats_;
     std::filesystem::path programFolder_;
     std::filesystem::path basePath_;
@@ -233,7 +223,6 @@ private:
     std::string sortExpression_;
     bool browseMode_ = false;
     bool savedFieldEditing_ = false;
-    bool searchInForce_ = false;
     SessionLists* lists_ = nullptr;
 };
 

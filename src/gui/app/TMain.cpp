@@ -409,8 +409,10 @@ void TMain::setViewerGrid(QTableView* grid) {
 // ---- Start-up -----------------------------------------------------------------------------
 
 void TMain::startUp(const MainOptions& options) {
-    // The window starts without a search in force and with its own caption, so a start-up
-    // that stops early still shows a consistent window.
+    // "SEARCH ON" and the End Search controls follow the session's search, whoever starts,
+    // suspends or ends it.  The window starts without a search in force and with its own
+    // caption, so a start-up that stops early still shows a consistent window.
+    session_.search().setListener([this](bool) { syncSearchState(); });
     DisableEndSearch();
     setWindowTitle(kCaption);
     ViewerLabel->setText(QStringLiteral("Video Viewer"));
@@ -795,12 +797,13 @@ void TMain::syncSearchState() {
 }
 
 void TMain::DisableEndSearch() {
-    session_.setSearchInForce(false);
+    session_.search().end();
     syncSearchState();
 }
 
 void TMain::EnableEndSearch() {
-    session_.setSearchInForce(true);
+    // The kept criteria are read over the table again.
+    runCommand([&] { session_.search().resume(); });
     syncSearchState();
 }
 

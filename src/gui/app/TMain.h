@@ -87,6 +87,8 @@ public:
     const std::filesystem::path& configFilePath() const { return session_.configFilePath(); }
     const std::string& sortExpression() const { return session_.sortExpression(); }
     bool searchInForce() const { return session_.searchInForce(); }
+    // The search in force over the video table (the session's).
+    rv::browse::RecordSearch& search() { return session_.search(); }
     double scaleFactor() const override { return scaleFactor_; }
     QSize screenSize() const override { return screenSize_; }
     rv::edit::EditorMode editorMode() const override { return editorMode_; }
@@ -110,6 +112,9 @@ public:
     using ColorWindow = rv::app::ColorWindow;
     void DoColors(ColorWindow code);
     void AcceptColors(ColorWindow code, const rv::app::ColorSet& colors);
+    // The session's search in force: DisableEndSearch ends it, EnableEndSearch brings the kept
+    // criteria back; "SEARCH ON" and the End Search controls follow through its listener.
+    // DoEndSearch also reapplies the viewer configuration and refreshes the record count.
     void DisableEndSearch();
     void EnableEndSearch();
     void DoEndSearch();

@@ -1,5 +1,10 @@
 #include "gui/exchange/ExchangeCommands.h"
 
+#include <memory>
+#include <optional>
+
+#include "core/browse/RecordSearch.h"
+
 #include "gui/common/MainHost.h"
 #include "gui/exchange/TMyExport.h"
 #include "gui/exchange/TMyImport.h"
@@ -16,8 +21,13 @@ void DoImport(MainHost& main) {
 }
 
 void DoExport(MainHost& main) {
+    // "Export Entire Database" holds the session's search suspended while it writes and brings
+    // it back afterwards (the guard's end brings it back too, should the window close first).
+    auto suspended = std::make_shared<std::optional<rv::browse::SuspendedSearch>>();
     SearchHooks search;
     search.inForce = [&main] { return main.session().searchInForce(); };
+    search.suspend = [&main, suspended] { suspended->emplace(main.session().search()); };
+    search.resume = [suspended] { suspended->reset(); };
     TMyExport window(ExportContext{main.settings(), main.table(), search, main.scaleFactor(), {}}, main.widget());
     window.exec();
 }

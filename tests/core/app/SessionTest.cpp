@@ -256,37 +256,91 @@ TEST(SessionCreate, AFileAnotherHolderHasIsRefused) {
 
 // ---- Update Database and the search in force ------------------------------------------------
 
+// A search in force over the session's table: titles containing `text`.
+bool searchTitles(Session& s, const char* text) {
+    rv::browse::SearchLevelRows rows;
+    rows.cell(1) = text;
+    rv::browse::SearchCriteria criteria;
+    if (!rv::browse::storeLevel(criteria, rows, s.formats().date()).ok()) return false;
+    return s.search().start(criteria);
+}
+
+// Adds `titles` to the session's current database.
+void addTitles(Session& s, const std::vector<std::string>& titles) {
+    for (const auto& title : titles) {
+        s.table().append();
+        s.table().setString("Title", title);
+        s.table().post();
+    }
+    ASSERT_TRUE(s.endCommand().ok());
+}
+
 TEST(SessionUpdate, WritesTheSettingsReopensAndKeepsASearchInForce) {
     Folders f;
     Session s;
     ASSERT_EQ(s.startUp().status, StartUpResult::Status::Opened);
+    addTitles(s, {"Alien", "Brazil", "Aliens"});
+    ASSERT_TRUE(searchTitles(s, "alien"));
+    ASSERT_EQ(s.table().recordCount(), 2);
+    std::vector<bool> heard;
+    s.search().setListener([&heard](bool inForce) { heard.push_back(inForce); });
     s.settings().displayNames[1] = "Film";
-    s.setSearchInForce(true);
+
     const Outcome o = s.updateDatabase();
     EXPECT_TRUE(o.ok());
     EXPECT_TRUE(s.searchInForce());
     EXPECT_TRUE(s.table().isOpen());
+    EXPECT_EQ(s.table().recordCount(), 2);  // the reopened table is still read through the search
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
     EXPECT_NE(readBytes(s.configFilePath()).find("=Film"), std::string::npos);
+}
+
+TEST(SessionUpdate, ASearchInForceIsEndedBySwitchingAndCreatingDatabases) {
+    Folders f;
+    Session s;
+    ASSERT_EQ(s.startUp().status, StartUpResult::Status::Opened);
+    addTitles(s, {"Alien", "Brazil"});
+    const fs::path b = videoTable(f.root / "B.DBF", {"Aliens", "Zardoz", "Alien 3"});
+
+    ASSERT_TRUE(searchTitles(s, "alien"));
+    EXPECT_TRUE(s.switchDatabase(b.string(), SwitchKind::Open).ok());
+    EXPECT_FALSE(s.searchInForce());
+    EXPECT_FALSE(s.table().hasFilter());
+    EXPECT_EQ(s.table().recordCount(), 3);
+    // An Update Database afterwards does not bring the ended search back.
+    EXPECT_TRUE(s.updateDatabase().ok());
+    EXPECT_FALSE(s.searchInForce());
+    EXPECT_EQ(s.table().recordCount(), 3);
+
+    ASSERT_TRUE(searchTitles(s, "alien"));
+    EXPECT_EQ(s.table().recordCount(), 2);
+    EXPECT_TRUE(s.createDatabase((f.root / "C.DBF").string()).ok());
+    EXPECT_FALSE(s.searchInForce());
+    EXPECT_FALSE(s.table().hasFilter());
 }
 
 TEST(SessionUpdate, SearchPauseLiftsTheSearchForItsScope) {
     Folders f;
     Session s;
     ASSERT_EQ(s.startUp().status, StartUpResult::Status::Opened);
+    addTitles(s, {"Alien", "Brazil"});
     {
-        Session::SearchPause nothing(s);
-        EXPECT_FALSE(nothing.paused());
+        Session::SearchPause nothing(s.search());
+        EXPECT_FALSE(nothing.wasInForce());
     }
     EXPECT_FALSE(s.searchInForce());
-    s.setSearchInForce(true);
+    ASSERT_TRUE(searchTitles(s, "alien"));
     {
-        Session::SearchPause pause(s);
-        EXPECT_TRUE(pause.paused());
+        Session::SearchPause pause(s.search());
+        EXPECT_TRUE(pause.wasInForce());
         EXPECT_FALSE(s.searchInForce());
+        EXPECT_EQ(s.table().recordCount(), 2);
     }
     EXPECT_TRUE(s.searchInForce());
+    EXPECT_EQ(s.table().recordCount(), 1);
     EXPECT_TRUE(s.endSearch().ok());
     EXPECT_FALSE(s.searchInForce());
+    EXPECT_EQ(s.table().recordCount(), 2);
 }
 
 // ---- Exclusive use -------------------------------------------------------------------------
@@ -418,16 +472,17 @@ TEST(SessionCommand, EndRunPostsWritesBothPartsAndEndsTheSearch) {
     Folders f;
     Session s;
     ASSERT_EQ(s.startUp().status, StartUpResult::Status::Opened);
+    addTitles(s, {"First"});
+    ASSERT_TRUE(searchTitles(s, "first"));
     s.table().append();
     s.table().setString("Title", "Last one");
     s.settings().mainWidth = 777;
     s.settings().displayNames[1] = "Film";
-    s.setSearchInForce(true);
     EXPECT_TRUE(s.endRun().ok());
     EXPECT_FALSE(s.searchInForce());
     EXPECT_NE(readBytes(programConfigFile()).find("=777"), std::string::npos);
     EXPECT_NE(readBytes(s.configFilePath()).find("=Film"), std::string::npos);
-    EXPECT_EQ(titlesOf(s.currentDatabase()), std::vector<std::string>{"Last one"});
+    EXPECT_EQ(titlesOf(s.currentDatabase()), (std::vector<std::string>{"First", "Last one"}));
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/browse/SearchCriteria.h"
 #include "core/db/DbTestSupport.h"
 #include "core/db/Table.h"
 #include "core/db/VideoTable.h"
@@ -156,4 +160,48 @@ TEST_F(ExchangeCommands, ExportFollowsTheDatabaseSettings) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "No fields selected for export.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
+}
+
+TEST_F(ExchangeCommands, ExportWithWhereWritesOnlyTheSearchedRecords) {
+    {
+        Table t;
+        t.setPath(dir / "V.DBF");
+        t.open();
+        for (const auto& [title, year] : {std::pair{"Star Wars", 1977}, {"Alien", 1979}, {"Lone Star", 1996}}) {
+            t.append();
+            t.setString("Title", title);
+            t.setNumber("Year", year);
+            t.post();
+        }
+    }
+    struct Case {
+        std::vector<std::string> where;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{"--where", "Title=star"}, "\"Star Wars\",\"1977\"\r\n\"Lone Star\",\"1996\"\r\n"},
+        {{"--where", "Title=star", "--where", "Year=> 1980"}, "\"Lone Star\",\"1996\"\r\n"},
+        {{"--where", "Year=1979", "--or", "--where", "title=wars"}, "\"Star Wars\",\"1977\"\r\n\"Alien\",\"1979\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"export", db(), path("out.txt"), "--fields", "1,11", "--no-titles"};
+        args.insert(args.end(), c.where.begin(), c.where.end());
+        const CliRun r = cli(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(readBytes(dir / "out.txt"), c.file) << c.where[1];
+    }
+    // To a dBase table too.
+    CliRun r = cli({"export", db(), path("S.DBF"), "--dbf", "--fields", "1", "--where", "Title=alien"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n");
+    // No record passes: refused, and no file written.
+    r = cli({"export", db(), path("nothing.txt"), "--where", "Title=zardoz"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "No valid matches found.  Search Criteria will be cleared.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nothing.txt"));
+    // A criterion the Search window refuses is refused with its message, as for list.
+    r = cli({"export", db(), path("bad.txt"), "--where", "Year=19,95"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string(rv::browse::kInvalidCriteriaMessage) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.txt"));
 }
