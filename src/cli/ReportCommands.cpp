@@ -9,6 +9,7 @@
 #include "core/app/Formats.h"
 #include "core/app/Paths.h"
 #include "core/app/Settings.h"
+#include "core/browse/SearchCriteria.h"
 #include "core/db/SortOrder.h"
 #include "core/db/Table.h"
 #include "core/reports/ReportRenderer.h"
@@ -65,7 +66,11 @@ int cmdReports(const std::vector<std::string>& args) {
     return 0;
 }
 
-int cmdReport(const std::vector<std::string>& args) {
+int cmdReport(const std::vector<std::string>& arguments) {
+    // --where and --or as for list: the report covers only the records of that search.
+    std::vector<std::string> args = arguments;
+    const app::DisplayFormats formats = app::loadDisplayFormats();
+    const auto criteria = takeSearchCriteria(args, formats.date());
     ParsedArgs a = parseArgs(args, {"--text", "--pdf", "--sort"});
     if (a.positional.size() != 2) throw UsageError(a.positional.size() < 2 ? "missing argument" : "too many arguments");
     if (a.has("--text") == a.has("--pdf")) throw UsageError("give one of --text FILE and --pdf FILE");
@@ -89,7 +94,6 @@ int cmdReport(const std::vector<std::string>& args) {
         levels = {0, 0, 0, 0};
         for (std::size_t i = 0; i < list.size(); ++i) levels[i] = list[i];
     }
-    const app::DisplayFormats formats = app::loadDisplayFormats();
 
     db::Table table;
     table.setPath(dbPath);
@@ -98,6 +102,8 @@ int cmdReport(const std::vector<std::string>& args) {
     table.open();
     if (!table.problem().empty()) std::cerr << toTerminal(table.problem()) << "\n";
     table.orderBy(db::BuildSortString(levels));
+    // A search that lets no record through writes no file, as an export does.
+    if (!applySearch(table, criteria)) throw CommandError(browse::kNoMatchesMessage);
 
     reports::ReportSource source;
     source.table = &table;

@@ -1,7 +1,6 @@
 // reelvane-cli's search by form ("list --where") and "locate", run as a separate program.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 
@@ -15,16 +14,7 @@ using namespace rv::db::test;
 
 namespace {
 
-std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
 
 class SearchCommands : public ::testing::Test {
 protected:
@@ -56,14 +46,7 @@ protected:
         t.flush();
     }
 
-    CliRun cli(const std::vector<std::string>& args) {
-        std::string cmd = "REELVANE_CONFIG_DIR=" + shellQuoted(dir.path().string()) +
-                          " REELVANE_PROGRAM_DIR=" + shellQuoted(dir.path().string()) + " " + REELVANE_CLI_PATH;
-        for (const auto& a : args) cmd += " " + shellQuoted(a);
-        cmd += " >" + shellQuoted((dir / "out").string()) + " 2>" + shellQuoted((dir / "err").string());
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(dir / "out"), readBytes(dir / "err")};
-    }
+    CliRun cli(const std::vector<std::string>& args) { return runCli(dir.path(), args); }
     std::string db() { return (dir / "V.DBF").string(); }
     // The titles `list` prints for the extra arguments.
     CliRun titles(std::vector<std::string> extra) {

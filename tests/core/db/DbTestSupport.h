@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,31 @@ inline void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
+
+// What a run of reelvane-cli gave: exit code, standard output, standard error.
+struct CliRun {
+    int code = -1;
+    std::string out, err;
+};
+
+inline std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+#ifdef REELVANE_CLI_PATH
+// Runs reelvane-cli as a separate program, the way scripts use it, with its program and
+// configuration folders both in `folder` (where its output is caught too).
+inline CliRun runCli(const fs::path& folder, const std::vector<std::string>& args) {
+    std::string cmd = "REELVANE_CONFIG_DIR=" + shellQuoted(folder.string()) +
+                      " REELVANE_PROGRAM_DIR=" + shellQuoted(folder.string()) + " " + REELVANE_CLI_PATH;
+    for (const auto& a : args) cmd += " " + shellQuoted(a);
+    cmd += " >" + shellQuoted((folder / "out").string()) + " 2>" + shellQuoted((folder / "err").string());
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(folder / "out"), readBytes(folder / "err")};
+}
+#endif
 
 inline uint32_t u32At(const std::string& bytes, size_t at) {
     uint32_t v = 0;

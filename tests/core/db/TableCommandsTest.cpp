@@ -1,7 +1,6 @@
 // reelvane-cli's table commands, run as a separate program the way scripts use them.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 
@@ -16,29 +15,13 @@ using namespace rv::db::test;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
 
-std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class TableCommands : public ::testing::Test {
 protected:
     TempDir dir;
 
-    CliRun cli(const std::vector<std::string>& args) {
-        std::string cmd = "REELVANE_CONFIG_DIR=" + shellQuoted(dir.path().string()) +
-                          " REELVANE_PROGRAM_DIR=" + shellQuoted(dir.path().string()) + " " + REELVANE_CLI_PATH;
-        for (const auto& a : args) cmd += " " + shellQuoted(a);
-        cmd += " >" + shellQuoted((dir / "out").string()) + " 2>" + shellQuoted((dir / "err").string());
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(dir / "out"), readBytes(dir / "err")};
-    }
+    CliRun cli(const std::vector<std::string>& args) { return runCli(dir.path(), args); }
     std::string db(const std::string& name = "V.DBF") { return (dir / name).string(); }
 };
 

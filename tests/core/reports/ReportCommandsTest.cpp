@@ -1,0 +1,70 @@
+// reelvane-cli reports and report, run as a separate program.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/browse/SearchCriteria.h"
+#include "core/db/DbTestSupport.h"
+#include "core/db/Table.h"
+
+using namespace rv::db;
+using namespace rv::db::test;
+
+namespace {
+
+class ReportCommands : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    void SetUp() override {
+        Table t;
+        openNewVideoTable(t, dir / "V.DBF");
+        for (const char* title : {"Star Wars", "Alien", "Lone Star", "Brazil"}) {
+            t.append();
+            t.setString("Title", title);
+            t.post();
+        }
+        t.flush();
+    }
+    CliRun cli(const std::vector<std::string>& args) { return runCli(dir.path(), args); }
+    std::string path(const std::string& name) { return (dir / name).string(); }
+};
+
+}  // namespace
+
+TEST_F(ReportCommands, ListsTheBuiltInReportsAndRendersOneByName) {
+    CliRun r = cli({"reports"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\tLarge Report\n"), std::string::npos) << r.out;
+    r = cli({"report", path("V.DBF"), "Large Report", "--text", path("all.txt"), "--sort", "1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // The page count printed is the count of pages written, each ending in a form feed.
+    const std::string text = readBytes(dir / "all.txt");
+    EXPECT_EQ(r.out, "pages: " + std::to_string(std::count(text.begin(), text.end(), '\f')) + "\n");
+    for (const char* title : {"Star Wars", "Alien", "Lone Star", "Brazil"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+    EXPECT_LT(text.find("Alien"), text.find("Brazil"));
+}
+
+TEST_F(ReportCommands, WhereReportsOnlyTheRecordsOfTheSearch) {
+    CliRun r = cli({"report", path("V.DBF"), "Large Report", "--text", path("stars.txt"), "--where", "Title=star"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = readBytes(dir / "stars.txt");
+    EXPECT_NE(text.find("Star Wars"), std::string::npos);
+    EXPECT_NE(text.find("Lone Star"), std::string::npos);
+    EXPECT_EQ(text.find("Alien"), std::string::npos);
+    EXPECT_EQ(text.find("Brazil"), std::string::npos);
+
+    // A search no record passes writes no file and says why.
+    r = cli({"report", path("V.DBF"), "Large Report", "--text", path("none.txt"), "--where", "Title=zardoz"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(rv::browse::kNoMatchesMessage), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "none.txt"));
+    // Criteria the Search window refuses are refused with its message.
+    r = cli({"report", path("V.DBF"), "0", "--text", path("bad.txt"), "--where", "Year=19,95"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(fs::exists(dir / "bad.txt"));
+}
