@@ -23,6 +23,9 @@ std::string tildesAsBlanks(std::string text) {
     return text;
 }
 
+// How many rows after the start a locate looks at one by one before it scans the file.
+constexpr int kNearRows = 256;
+
 bool isDecimalField(const rv::db::FieldInfo& f) { return (f.type == 'N' || f.type == 'F') && f.decimals > 0; }
 
 // The value as the numeric exact match reads it: digits and points, at most a leading minus.
@@ -34,6 +37,18 @@ std::optional<double> exactNumber(std::string_view value) {
     // Only the first point is a decimal point; a second one makes it no number.
     if (std::count(body.begin(), body.end(), '.') > 1) return std::nullopt;
     return rv::db::dbf::number(value);
+}
+
+// A field's text as the viewer displays it, from the text the table gives.
+std::string displayedFrom(const rv::db::FieldInfo& f, std::string text) {
+    if ((f.type != 'N' && f.type != 'F') || text.empty()) return text;
+    // Written with a point whatever the process's locale.
+    const double value = rv::db::dbf::number(text);
+    char buffer[400];
+    auto [end, ec] = f.decimals == 0
+                         ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)
+                         : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return ec == std::errc() ? std::string(buffer, end) : text;
 }
 
 }  // namespace
@@ -73,16 +88,7 @@ std::string labelForField(const std::vector<LocateField>& fields, std::string_vi
 }
 
 std::string displayedText(const rv::db::Table& table, int recNo, int fieldIndex) {
-    const rv::db::FieldInfo& f = table.fieldInfo(fieldIndex);
-    std::string text = table.valueAt(recNo, fieldIndex);
-    if ((f.type != 'N' && f.type != 'F') || text.empty()) return text;
-    // Written with a point whatever the process's locale.
-    const double value = rv::db::dbf::number(text);
-    char buffer[400];
-    auto [end, ec] = f.decimals == 0
-                         ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)
-                         : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return ec == std::errc() ? std::string(buffer, end) : text;
+    return displayedFrom(table.fieldInfo(fieldIndex), table.valueAt(recNo, fieldIndex));
 }
 
 bool locateMatches(std::string_view shown, std::string_view value, LocateMatch match, bool caseSensitive,
@@ -114,14 +120,30 @@ LocateResult locate(rv::db::Table& table, std::string_view fieldName, std::strin
         const int current = table.currentRow();
         row = current < 0 ? 0 : current + 1;
     }
-    for (; row < rows; ++row) {
+    // The rows just after the start are looked at one by one, as a Next usually finds its
+    // record close by; past them one sequential pass over the file finds every match, and
+    // the first of those in the order wins.
+    const int nearEnd = std::min(rows, row + kNearRows);
+    for (; row < nearEnd; ++row) {
         const int recNo = table.recNoAtRow(row);
         if (locateMatches(displayedText(table, recNo, field), wanted, match, caseSensitive, numeric)) {
             table.moveToRow(row);
             return LocateResult::Found;
         }
     }
-    return LocateResult::NotFound;
+    if (row >= rows) return LocateResult::NotFound;
+    const rv::db::FieldInfo& info = table.fieldInfo(field);
+    const std::vector<int> found = table.recordsWhere([&](rv::db::Table& t) {
+        return locateMatches(displayedFrom(info, t.asString(field)), wanted, match, caseSensitive, numeric);
+    });
+    int best = -1;
+    for (int recNo : found) {
+        const int at = table.rowOf(recNo);
+        if (at >= row && (best < 0 || at < best)) best = at;
+    }
+    if (best < 0) return LocateResult::NotFound;
+    table.moveToRow(best);
+    return LocateResult::Found;
 }
 
 }  // namespace rv::browse

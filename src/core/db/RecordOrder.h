@@ -54,6 +54,8 @@ public:
     void erase(int recNo);   // takes a record out now (settling first)
     void insert(int recNo);  // puts a record in its place now (settling first)
     void invalidateRows() { visibleValid_ = false; }
+    // Whether rows(accepts) would give the filtered rows it kept, without asking `accepts`.
+    bool rowsKept() const { return visibleValid_; }
 
     // ---- Reading ----
     // Merges the pending records in and takes the stale ones out.

@@ -110,7 +110,8 @@ struct Table::Impl {
     State state = State::Inactive;
     std::string buffer;
     int lockedRecord = 0;
-    int probe = 0;  // record the filter is looking at
+    int probe = 0;                      // record the filter is looking at
+    const char* probeBytes = nullptr;  // its bytes, when a scan read them in a block
 
     // ---- Durability ----
     bool unsynced = false;    // written since the last fdatasync
@@ -446,22 +447,50 @@ struct Table::Impl {
 
     bool accepts(int r) {
         if (!filter) return true;
-        int saved = probe;
+        const int saved = probe;
+        const char* savedBytes = probeBytes;
         probe = r;
+        probeBytes = nullptr;
         try {
             bool ok = filter(self);
-            probe = saved;
+            probe = saved, probeBytes = savedBytes;
             return ok;
         } catch (...) {
-            probe = saved;
+            probe = saved, probeBytes = savedBytes;
             throw;
         }
+    }
+
+    // Calls fn(r) for every live record in record-number order with the table positioned on
+    // it, reading the file in large blocks: a pass over the whole table costs no seek and no
+    // size check per record, whatever the order.
+    template <class Fn>
+    void scanLive(Fn&& fn) {
+        const int savedProbe = probe;
+        const char* savedBytes = probeBytes;
+        struct Restore {
+            Impl& d;
+            int probe;
+            const char* bytes;
+            ~Restore() { d.probe = probe, d.probeBytes = bytes; }
+        } restore{*this, savedProbe, savedBytes};
+        forEachRecord(1, count, [&](int r, const char* data) {
+            if (data[0] == dbf::kDeletedFlag) return;
+            probe = r;
+            probeBytes = data;
+            fn(r);
+        });
     }
 
     const std::vector<int>& rows() {
         ensureOrder();
         if (!filter) return ord.rows(nullptr);
-        return ord.rows([this](int r) { return accepts(r); });
+        if (ord.rowsKept()) return ord.rows([this](int r) { return accepts(r); });
+        // The filter is asked once per record in one sequential pass, then the order keeps
+        // the records it accepted.
+        std::vector<char> accepted(size_t(count) + 1, 0);
+        scanLive([&](int r) { accepted[size_t(r)] = filter(self) ? 1 : 0; });
+        return ord.rows([&](int r) { return r > 0 && r <= count && accepted[size_t(r)] != 0; });
     }
 
     // Position of record r's place in the rows (where it is, or where it would be).
@@ -509,6 +538,7 @@ struct Table::Impl {
 
     // ---- editing ----
     const char* currentRecord() {
+        if (probeBytes) return probeBytes;
         if (probe) return rec(probe);
         if (state == State::Edit || state == State::Insert) return buffer.data();
         ensureOrder();
@@ -1002,11 +1032,23 @@ bool Table::moveToRow(int row) {
     return true;
 }
 
-int Table::currentRow() {
-    if (!isOpen() || d_->cur == 0) return -1;
+int Table::currentRow() { return isOpen() && d_->cur != 0 ? rowOf(d_->cur) : -1; }
+
+int Table::rowOf(int recNo) {
+    if (!isOpen() || recNo < 1 || recNo > d_->count) return -1;
     const auto& R = d_->rows();
-    size_t i = d_->placeOf(R, d_->cur);
-    return i < R.size() && R[i] == d_->cur ? int(i) : -1;
+    const size_t i = d_->placeOf(R, recNo);
+    return i < R.size() && R[i] == recNo ? int(i) : -1;
+}
+
+std::vector<int> Table::recordsWhere(const Filter& test) {
+    std::vector<int> out;
+    if (!isOpen()) return out;
+    d_->ensureOrder();
+    d_->scanLive([&](int r) {
+        if ((!d_->filter || d_->filter(*this)) && test(*this)) out.push_back(r);
+    });
+    return out;
 }
 
 int Table::recNoAtRow(int row) {

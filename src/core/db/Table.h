@@ -176,6 +176,11 @@ public:
     bool moveToRow(int row);      // 0-based row in the current order; false when out of range
     int currentRow();             // row of the current record, -1 when there is none
     int recNoAtRow(int row);      // record number shown in a row, 0 when out of range
+    int rowOf(int recNo);         // row showing a record, -1 when it is not shown
+    // The shown records for which `test` holds, in record-number order.  `test` is called as
+    // a filter is, positioned on each record; one sequential pass over the file, so it costs
+    // the same in any order.
+    std::vector<int> recordsWhere(const Filter& test);
     // Field i of any record as asString would give it, without moving; "" when out of range.
     std::string valueAt(int recNo, int field) const;
 

@@ -242,3 +242,42 @@ TEST_F(RecordSearchTest, TheFieldListShowsDisplayLabels) {
     EXPECT_EQ(visible[1].label, "Lead");
     EXPECT_EQ(visible[2].name, "STAR3");
 }
+
+// Past the rows next to the start, locate finds its record by one pass over the file: the
+// record it lands on must still be the next match in the order, among the records the search
+// lets through, deleted ones skipped.
+TEST(LocateInALargeTable, EveryNextIsTheNextMatchInTheOrder) {
+    TempDir dir;
+    Table t;
+    rv::db::test::openNewVideoTable(t, dir / "V.DBF");
+    rv::db::test::appendVideos(t, 1, 1500);
+    for (int r : {7, 700, 1401}) {  // "alpha" titles
+        ASSERT_TRUE(t.moveToRecNo(r));
+        t.deleteRecord();
+    }
+    t.orderBy("UPPER(TITLE)");
+    SearchLevelRows rows;
+    rows.cell(11) = "> 1910 AND < 1990";
+    rows.comparison(11) = RowComparison::Range;
+    SearchCriteria c;
+    rv::app::ShortDateFormat dates;
+    ASSERT_TRUE(storeLevel(c, rows, dates).ok());
+    RecordSearch search(t);
+    ASSERT_TRUE(search.start(c));
+
+    for (const auto& [value, match] : {std::pair{"ALPHA 1", LocateMatch::Start}, std::pair{"golf 14", LocateMatch::Start},
+                                       std::pair{"9", LocateMatch::Anywhere}}) {
+        // What walking every row from the current one would find.
+        std::vector<int> expected;
+        for (int row = 0; row < t.rowCount(); ++row) {
+            const int r = t.recNoAtRow(row);
+            if (locateMatches(displayedText(t, r, t.fieldIndex("Title")), value, match, false, false))
+                expected.push_back(r);
+        }
+        ASSERT_GT(expected.size(), 2u) << value;
+        std::vector<int> found;
+        for (bool first = true; locate(t, "Title", value, match, false, first) == LocateResult::Found; first = false)
+            found.push_back(t.recNo());
+        EXPECT_EQ(found, expected) << value;
+    }
+}
