@@ -113,6 +113,12 @@ struct Table::Impl {
     int probe = 0;                      // record the filter is looking at
     const char* probeBytes = nullptr;  // its bytes, when a scan read them in a block
 
+    // ---- Append batch (see Table::AppendBatch) ----
+    int batchDepth = 0;
+    std::optional<lock::Guard> batchLock;  // the append lock, held for the batch
+    std::string batchData;                 // records batchFirst.. not yet written
+    int batchFirst = 0;
+
     // ---- Durability ----
     bool unsynced = false;    // written since the last fdatasync
     bool indexDirty = false;  // records changed since the .MDX was last written
@@ -157,16 +163,22 @@ struct Table::Impl {
     }
 
     // ---- records in the file ----
-    const char* rec(int r) const { return file.record(r); }
+    // Records of an append batch not yet written are read from the batch.
+    bool inBatch(int r) const { return !batchData.empty() && r >= batchFirst; }
+    const char* batched(int r) const { return batchData.data() + size_t(r - batchFirst) * recLen(); }
+    const char* rec(int r) const { return inBatch(r) ? batched(r) : file.record(r); }
     bool deletedAt(int r) const { return rec(r)[0] == dbf::kDeletedFlag; }
     template <class Fn>
     void forEachRecord(int from, int to, Fn&& fn) const {
-        file.forEachRecord(from, to, std::forward<Fn>(fn));
+        if (batchData.empty() || to < batchFirst) return file.forEachRecord(from, to, std::forward<Fn>(fn));
+        file.forEachRecord(from, batchFirst - 1, fn);
+        for (int r = std::max(from, batchFirst); r <= to; ++r) fn(r, batched(r));
     }
 
     // ---- opening ----
     // Reads the header and the record count, and checks the count against the file size.
     void loadFile() {
+        writeBatch();
         std::optional<lock::Guard> guard;
         if (!exclusiveNow()) guard.emplace(fd(), lock::kAppend, lock::Mode::Read);
         const std::string_view bytes = file.mapped();
@@ -245,6 +257,9 @@ struct Table::Impl {
     }
 
     void releaseFile() {
+        batchLock.reset();
+        batchData.clear();
+        batchDepth = 0;
         file.close();
         state = State::Inactive;
         ord.setKey(std::nullopt);
@@ -368,6 +383,7 @@ struct Table::Impl {
     }
 
     void flushInternal() {
+        writeBatch();
         if (indexDirty) {
             if (auto m = mdx::readMdx(self.mdxPath(), false); m && !m->tags.empty())
                 writeIndexFile(std::move(*m));
@@ -568,6 +584,7 @@ struct Table::Impl {
 
     // Appends the buffer as a new record; returns its number.
     int appendBuffer() {
+        if (batchDepth > 0) return appendToBatch();
         std::optional<lock::Guard> guard;
         if (!exclusiveNow()) guard.emplace(fd(), lock::kAppend, lock::Mode::Write);
         adoptAppendedRecords();
@@ -577,19 +594,74 @@ struct Table::Impl {
         std::string data = buffer;
         data.push_back(char(dbf::kEndMarker));
         writeAll(fd(), data.data(), data.size(), recordOffset(r), path);
-        // The record is complete in the file before the header counts it.
+        countInHeader(r);
+        count = r;
+        ord.grow(count);
+        return r;
+    }
+
+    // The header's date and record count; written after the records it counts are complete
+    // in the file.
+    void countInHeader(int n) {
         char head[7];
         std::string stamp = dbf::todayStamp();
         std::memcpy(head, stamp.data(), 3);
-        for (int i = 0; i < 4; ++i) head[3 + i] = char((uint32_t(r) >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i) head[3 + i] = char((uint32_t(n) >> (8 * i)) & 0xFF);
         if (char* header = file.header())
             std::memcpy(header + 1, head, sizeof head);
         else
             writeAll(fd(), head, sizeof head, 1, path);
         dateStamped = true;
+    }
+
+    // ---- append batch ----
+    static constexpr size_t kBatchBytes = size_t(1) << 20;
+
+    // The append lock is taken at the first record of each block and given back when the
+    // block is written, so other holders wait for at most one block.
+    void beginBatch() { ++batchDepth; }
+
+    int appendToBatch() {
+        if (batchData.empty()) {
+            if (!exclusiveNow()) batchLock.emplace(fd(), lock::kAppend, lock::Mode::Write);
+            try {
+                adoptAppendedRecords();
+                if (file.size() < size_t(recordOffset(count + 1))) file.changed();  // records were cut away
+            } catch (...) {
+                batchLock.reset();
+                throw;
+            }
+            batchFirst = count + 1;
+        }
+        const int r = count + 1;
+        if (r == INT_MAX || uint64_t(r) > UINT32_MAX) throw DatabaseError("The table " + inQuotes(path) + " is full.");
+        batchData += buffer;
         count = r;
         ord.grow(count);
+        if (batchData.size() >= kBatchBytes) writeBatch();
         return r;
+    }
+
+    // Writes the records collected so far, then counts them in the header.
+    void writeBatch() {
+        if (batchData.empty()) return;
+        const int last = batchFirst + int(batchData.size() / recLen()) - 1;
+        batchData.push_back(char(dbf::kEndMarker));
+        try {
+            writeAll(fd(), batchData.data(), batchData.size(), recordOffset(batchFirst), path);
+        } catch (...) {
+            batchData.pop_back();
+            throw;
+        }
+        batchData.clear();
+        countInHeader(last);
+        batchLock.reset();
+        unsynced = true;
+    }
+
+    void endBatch() {
+        if (batchDepth == 0 || --batchDepth > 0) return;
+        writeBatch();
     }
 
     void post() {
@@ -907,6 +979,7 @@ void Table::pack() {
     Impl& d = *d_;
     d.requireExclusive("Packing");
     d.checkBrowse();
+    d.writeBatch();
     std::error_code ec;
     fs::path target = fs::is_symlink(d.path, ec) ? fs::canonical(d.path, ec) : d.path;
     const fs::path dir = target.parent_path();
@@ -1155,6 +1228,7 @@ void Table::edit() {
     Impl& d = *d_;
     d.requireWritable();
     if (d.state == State::Edit || d.state == State::Insert) return;
+    d.writeBatch();  // the record is changed where it lies in the file
     d.ensureOrder();
     if (d.cur == 0) throw DatabaseError("There is no current record to edit in the table " + inQuotes(d.path) + ".");
     if (!lock::tryLock(d.fd(), lock::recordByte(d.cur), lock::Mode::Write))
@@ -1178,6 +1252,7 @@ void Table::deleteRecord() {
     d.requireWritable();
     if (d.state == State::Insert) return cancel();
     if (d.state == State::Edit) d.cancelEdit();
+    d.writeBatch();
     d.ensureOrder();
     if (d.cur == 0) throw DatabaseError("There is no current record to delete in the table " + inQuotes(d.path) + ".");
     const int r = d.cur;
@@ -1277,6 +1352,25 @@ int Table::subscribe(Listener listener) {
 }
 
 void Table::unsubscribe(int id) { d_->listeners.erase(id); }
+
+Table::AppendBatch::AppendBatch(Table& table) : table_(table) { table_.d_->beginBatch(); }
+
+Table::AppendBatch::~AppendBatch() {
+    if (ended_) return;
+    try {
+        table_.d_->endBatch();
+    } catch (...) {
+        // Nothing can be reported from a destructor; end() reports a failed write.
+    }
+}
+
+bool Table::AppendBatch::pending() const { return !table_.d_->batchData.empty(); }
+
+void Table::AppendBatch::end() {
+    if (ended_) return;
+    ended_ = true;
+    table_.d_->endBatch();
+}
 
 void Table::flush() {
     if (!isOpen() || !d_->writable()) return;

@@ -244,6 +244,29 @@ public:
     int subscribe(Listener listener);  // returns an id for unsubscribe
     void unsubscribe(int id);
 
+    // Appends many records at the speed of a few large writes: while an AppendBatch lives,
+    // posted new records are collected and written to the file a block at a time (about a
+    // megabyte), each block counted in the header once it is complete in the file.  Other
+    // holders see a block's records when it is written; a process killed inside a batch loses
+    // the records of its last, unwritten block.  Reading, editing, deleting, packing and
+    // flushing see and write the collected records as usual; the batch's end writes them.
+    // A block holds the append lock from its first record until it is written, so another
+    // Table of the same process must not append to the file meanwhile (it would wait on it).
+    class AppendBatch {
+    public:
+        explicit AppendBatch(Table& table);
+        ~AppendBatch();  // ends the batch (a failed write is lost here: call end() to see it)
+        void end();      // writes what is collected; DatabaseError when that fails
+        // Whether posted records wait to be written (false just after a block was written).
+        bool pending() const;
+        AppendBatch(const AppendBatch&) = delete;
+        AppendBatch& operator=(const AppendBatch&) = delete;
+
+    private:
+        Table& table_;
+        bool ended_ = false;
+    };
+
     // Makes everything written so far durable (fsync) and rewrites the .MDX when records
     // changed.  Call once at the end of a command or an import batch.
     void flush();

@@ -229,6 +229,15 @@ std::vector<Target> targetsOf(const Table& table, const FieldMap& map, int field
 
 // Posts the new record or, on any failure while filling it, drops it before passing the
 // failure on, so no half-filled record stays in the edit buffer.
+// Ends an import: the last records written, the table flushed, and the final count reported
+// when the run was not stopped.
+int finish(Table& table, Table::AppendBatch& batch, int count, const ImportProgress& progress) {
+    batch.end();
+    table.flush();
+    if (progress) progress(count);
+    return count;
+}
+
 template <class Fill>
 void addRecord(Table& table, Fill fill) {
     table.append();
@@ -264,6 +273,7 @@ int importTextFrom(Table& table, std::string_view text, const FieldMap& map, boo
     std::vector<std::string> values;
     if (skipFirst) reader.read(values);
     int count = 0;
+    Table::AppendBatch batch(table);  // records stored a block at a time
     while (!reader.atEnd()) {
         if (!reader.read(values)) continue;
         addRecord(table, [&] {
@@ -272,10 +282,9 @@ int importTextFrom(Table& table, std::string_view text, const FieldMap& map, boo
                     storeValue(table, t.table, t.kind, values[std::size_t(t.source)], dates);
         });
         ++count;
-        if (progress && !progress(count)) break;
+        if (!batch.pending() && progress && !progress(count)) return finish(table, batch, count, {});
     }
-    table.flush();
-    return count;
+    return finish(table, batch, count, progress);
 }
 
 int importText(Table& table, const fs::path& file, const FieldMap& map, bool skipFirst,
@@ -291,6 +300,7 @@ int importDbf(Table& table, const fs::path& file, const FieldMap& map, const app
     const int fields = std::min(source.fieldCount(), kMaxImportFields);
     const std::vector<Target> targets = targetsOf(table, map, fields);
     int count = 0;
+    Table::AppendBatch batch(table);
     for (source.first(); !source.eof(); source.next()) {
         addRecord(table, [&] {
             for (const Target& t : targets) {
@@ -308,10 +318,9 @@ int importDbf(Table& table, const fs::path& file, const FieldMap& map, const app
             }
         });
         ++count;
-        if (progress && !progress(count)) break;
+        if (!batch.pending() && progress && !progress(count)) return finish(table, batch, count, {});
     }
-    table.flush();
-    return count;
+    return finish(table, batch, count, progress);
 }
 
 }  // namespace rv::exchange

@@ -96,8 +96,9 @@ struct DbfInfo {
 };
 DbfInfo dbfInfo(const std::filesystem::path& source);  // raises DatabaseError
 
-// Called after every posted record with the running count; answers false to stop the import
-// (the records posted so far stay).
+// Called with the running count each time the records counted are in the file (records are
+// written a block at a time) and once at the end; answers false to stop the import (the
+// records counted so far stay).
 using ImportProgress = std::function<bool(int count)>;
 
 // Imports a quoted-text file into the open table: the first line is checked again (a refused

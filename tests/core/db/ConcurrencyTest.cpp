@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "core/db/DbfFormat.h"
@@ -45,50 +46,59 @@ int waitFor(pid_t pid) {
 
 }  // namespace
 
+// Each record posted alone, or a block at a time in an append batch (as an import does).
 TEST(Concurrency, TwoProcessesAppendingAtOnceLoseNothing) {
-    TempDir dir;
-    fs::path p = dir / "shared.dbf";
-    Table::createVideoTable(p);
-    constexpr int kEach = 1000;
-    auto appender = [&](const std::string& who) {
-        return [&, who] {
-            Table t;
-            t.setPath(p);
-            t.open();
-            for (int i = 1; i <= kEach; ++i) {
-                t.append();
-                t.setString("Title", who + " " + std::to_string(i));
-                t.setNumber("Year", i);
-                t.setString("Descriptio", std::string(140, who[0]));
-                t.post();
-            }
-            t.flush();
+    for (const auto& [batchA, batchB] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(std::string("batch A ") + (batchA ? "yes" : "no") + ", B " + (batchB ? "yes" : "no"));
+        TempDir dir;
+        fs::path p = dir / "shared.dbf";
+        Table::createVideoTable(p);
+        constexpr int kEach = 2000;
+        auto appender = [&](const std::string& who, bool batch) {
+            return [&, who, batch] {
+                Table t;
+                t.setPath(p);
+                t.open();
+                std::optional<Table::AppendBatch> appending;
+                if (batch) appending.emplace(t);
+                for (int i = 1; i <= kEach; ++i) {
+                    t.append();
+                    t.setString("Title", who + " " + std::to_string(i));
+                    t.setNumber("Year", i);
+                    t.setString("Descriptio", std::string(140, who[0]));
+                    t.post();
+                    // What was just posted reads back, written yet or not.
+                    if (t.asString("Title") != who + " " + std::to_string(i)) throw DatabaseError("read back");
+                }
+                if (appending) appending->end();
+                t.flush();
+            };
         };
-    };
-    pid_t a = spawn(appender("A"));
-    pid_t b = spawn(appender("B"));
-    ASSERT_EQ(waitFor(a), 0);
-    ASSERT_EQ(waitFor(b), 0);
+        pid_t a = spawn(appender("A", batchA));
+        pid_t b = spawn(appender("B", batchB));
+        ASSERT_EQ(waitFor(a), 0);
+        ASSERT_EQ(waitFor(b), 0);
 
-    Table t;
-    t.setPath(p);
-    t.open();
-    EXPECT_EQ(t.problem(), "");
-    ASSERT_EQ(t.recordCount(), 2 * kEach);
-    std::set<std::string> seen;
-    int lastA = 0, lastB = 0;
-    for (t.first(); !t.eof(); t.next()) {
-        std::string title = t.asString("Title");
-        int n = int(t.asNumber("Year"));
-        ASSERT_EQ(title, title.substr(0, 1) + " " + std::to_string(n));
-        ASSERT_EQ(t.asString("Descriptio"), std::string(140, title[0]));
-        // Each process's records keep their order.
-        int& last = title[0] == 'A' ? lastA : lastB;
-        EXPECT_EQ(n, last + 1);
-        last = n;
-        seen.insert(title);
+        Table t;
+        t.setPath(p);
+        t.open();
+        EXPECT_EQ(t.problem(), "");
+        ASSERT_EQ(t.recordCount(), 2 * kEach);
+        std::set<std::string> seen;
+        int lastA = 0, lastB = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            std::string title = t.asString("Title");
+            int n = int(t.asNumber("Year"));
+            ASSERT_EQ(title, title.substr(0, 1) + " " + std::to_string(n));
+            ASSERT_EQ(t.asString("Descriptio"), std::string(140, title[0]));
+            // Each process's records keep their order.
+            int& last = title[0] == 'A' ? lastA : lastB;
+            EXPECT_EQ(n, last + 1);
+            last = n;
+            seen.insert(title);
+        }
+        EXPECT_EQ(seen.size(), size_t(2 * kEach));
     }
-    EXPECT_EQ(seen.size(), size_t(2 * kEach));
 }
 
 TEST(Concurrency, PostedRecordsSurviveTheProgramDying) {

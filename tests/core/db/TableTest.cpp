@@ -658,3 +658,42 @@ TEST(Table, DeletingRunsOfRecordsKeepsTheOrderAndThePosition) {
     EXPECT_EQ(t.recordCount(), 0);
     EXPECT_EQ(t.deletedCount(), 30);
 }
+
+// Records collected by an append batch read, change and delete as if they were written, and
+// are all in the file once the batch ends.
+TEST(AppendBatch, CollectedRecordsBehaveAsWrittenOnes) {
+    TempDir dir;
+    Table t;
+    openNewVideoTable(t, dir / "B.DBF");
+    t.orderBy("UPPER(TITLE)");
+    {
+        Table::AppendBatch batch(t);
+        appendVideos(t, 1, 100);
+        EXPECT_TRUE(batch.pending());
+        EXPECT_EQ(t.recordCount(), 100);
+        EXPECT_EQ(t.valueAt(50, t.fieldIndex("Title")), titleOf(50));
+        int walked = 0;
+        for (t.first(); !t.eof(); t.next()) ++walked;
+        EXPECT_EQ(walked, 100);
+        ASSERT_TRUE(t.moveToRecNo(60));
+        t.edit();
+        t.setString("Title", "changed");
+        t.post();
+        ASSERT_TRUE(t.moveToRecNo(70));
+        t.deleteRecord();
+        appendVideos(t, 101, 200);
+        t.flush();  // writes what was collected, the batch goes on
+        appendVideos(t, 201, 210);
+        batch.end();
+        EXPECT_FALSE(batch.pending());
+    }
+    t.close();
+    t.open();
+    EXPECT_EQ(t.problem(), "");
+    EXPECT_EQ(t.physicalRecordCount(), 210);
+    EXPECT_EQ(t.recordCount(), 209);
+    EXPECT_TRUE(t.isDeleted(70));
+    EXPECT_EQ(t.valueAt(60, t.fieldIndex("Title")), "changed");
+    EXPECT_EQ(t.valueAt(150, t.fieldIndex("Title")), titleOf(150));
+    EXPECT_EQ(t.valueAt(210, t.fieldIndex("Title")), titleOf(210));
+}

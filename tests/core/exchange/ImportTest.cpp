@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/app/Formats.h"
 #include "core/db/DbTestSupport.h"
 #include "core/exchange/ExchangeMessages.h"
@@ -210,17 +212,35 @@ TEST_F(ImportTest, ARefusedFirstLineImportsNothing) {
     EXPECT_EQ(t.recordCount(), 0);
 }
 
-TEST_F(ImportTest, ProgressCanStopAndKeepsWhatWasPosted) {
+TEST_F(ImportTest, ProgressCountsWhatIsInTheFileAndCanStop) {
     std::string text;
-    for (int i = 1; i <= 10; ++i) text += "\"T" + std::to_string(i) + "\"\r\n";
+    for (int i = 1; i <= 5000; ++i) text += "\"T" + std::to_string(i) + "\"\r\n";
+    // Every count reported is in the file at that moment, as another holder sees it.
     std::vector<int> seen;
-    const int n = importTextFrom(t, text, {1}, false, dates, [&](int count) {
+    int n = importTextFrom(t, text, {1}, false, dates, [&](int count) {
         seen.push_back(count);
-        return count < 4;
+        Table other;
+        other.setPath(dir / "V.DBF");
+        other.setReadOnly(true);
+        other.open();
+        EXPECT_EQ(other.physicalRecordCount(), count);
+        return true;
     });
-    EXPECT_EQ(n, 4);
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(t.recordCount(), 4);
+    EXPECT_EQ(n, 5000);
+    ASSERT_GT(seen.size(), 2u);  // during the run, not only at its end
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 5000);
+
+    // Stopping at the first report keeps exactly the records counted.
+    seen.clear();
+    n = importTextFrom(t, text, {1}, false, dates, [&](int count) {
+        seen.push_back(count);
+        return false;
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(n, seen[0]);
+    EXPECT_LT(n, 5000);
+    EXPECT_EQ(t.recordCount(), 5000 + n);
 }
 
 TEST_F(ImportTest, MissingFileIsReported) {
