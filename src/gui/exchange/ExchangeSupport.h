@@ -22,18 +22,18 @@
 
 namespace rv::gui::exchange {
 
-// Keeps a window painted during a long import or export: at most every 40 ms it runs `show`
-// (the running count, the gauge) and lets Qt repaint.  User input waits until the work is
-// done, so no command can start in the middle of it.
+// Keeps a window painted during a long import or export: the first report of progress is
+// shown at once, later ones at most every 40 ms; each runs `show` (the running count, the
+// gauge) and lets Qt repaint.  User input waits until the work is done, so no command can
+// start in the middle of it.
 class Pump {
 public:
-    Pump() { timer_.start(); }
     template <class Show>
     void tick(Show show, bool force = false) {
-        if (!force && timer_.elapsed() < 40) return;
+        if (!force && timer_.isValid() && timer_.elapsed() < 40) return;
         show();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        timer_.restart();
+        timer_.start();
     }
 
 private:
