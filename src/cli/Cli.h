@@ -83,6 +83,10 @@ std::optional<rv::browse::SearchCriteria> takeSearchCriteria(std::vector<std::st
                                                              const rv::app::ShortDateFormat& dates);
 // Puts the criteria in force on the open table; false when no record matches.
 bool applySearch(rv::db::Table& table, const std::optional<rv::browse::SearchCriteria>& criteria);
+
+int cmdBackup(const std::vector<std::string>& args);
+int cmdRestore(const std::vector<std::string>& args);
+int cmdConvert(const std::vector<std::string>& args);
 int cmdImport(const std::vector<std::string>& args);
 int cmdExport(const std::vector<std::string>& args);
 int cmdReports(const std::vector<std::string>& args);

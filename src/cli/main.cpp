@@ -34,6 +34,14 @@ const std::vector<Command>& commands() {
          cmdLocate},
         {"reindex", "reindex DB [--sort N[,N...]]",
          "rebuild the NewIndex tag from the given levels, else from the database's configuration", cmdReindex},
+        {"backup", "backup DB --what db|lists|ini|reports DIR",
+         "copy DB's table, list files or configuration file (or the program's RVLVID.URP) into DIR", cmdBackup},
+        {"restore", "restore --what db|lists|ini|reports FILE [--db DB]",
+         "restore from the backup folder of FILE into the current database (default: the last one used)",
+         cmdRestore},
+        {"convert", "convert DB",
+         "append the records of V2LOG.DBF and VLOG.DBF (earlier versions, in the program folder) to DB and delete them",
+         cmdConvert},
         {"import", "import DB FILE [--dbf] [--skip-first | --no-skip-first] [--map I:F[,I:F...]]",
          "add the records of a quoted-text file (or with --dbf a dBase table) to DB; print the count.  Without "
          "--map import field i goes to field i (up to 40); skip-first defaults to the database's setting",
@@ -69,7 +77,8 @@ void printHelp(std::ostream& out) {
         out << "  " << usage << "\n      " << c.summary << "\n";
     }
     out << "\nErrors are printed on standard error; the exit code is 1 for a failed command and\n"
-           "2 for a mistake in the command line.\n";
+           "2 for a mistake in the command line.  backup and restore print the windows' messages\n"
+           "and exit 0 only when the run completed with its success message.\n";
 }
 
 }  // namespace

@@ -34,11 +34,11 @@ bool attempt(Outcome& outcome, Step&& step) {
     }
 }
 
-std::string notWritten(const fs::path& file) {
+}  // namespace
+
+std::string settingsNotWrittenMessage(const fs::path& file) {
     return "The settings could not be written to \"" + file.string() + "\".";
 }
-
-}  // namespace
 
 std::string exclusiveUseMessage(std::string_view what) {
     return std::string(what) +
@@ -206,7 +206,7 @@ Outcome Session::switchDatabase(const std::string& newPath, SwitchKind kind) {
     // The database left keeps its settings and lists in its own files (its configuration
     // file and base path are still the old ones here).
     if (kind != SwitchKind::StartUp) {
-        if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(notWritten(configFilePath_));
+        if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(settingsNotWrittenMessage(configFilePath_));
         if (lists_ && !basePath_.empty()) lists_->SaveAllLists(basePath_);
     }
     configFilePath_ = databaseConfigFile(table_.path());
@@ -233,6 +233,22 @@ Outcome Session::switchDatabase(const std::string& newPath, SwitchKind kind) {
     }
     outcome.add(openShared());
     doLastFiles(settings_.recentDatabases, previous, newPath);
+    return outcome;
+}
+
+Outcome Session::adoptDatabase(const std::string& path) {
+    Outcome outcome;
+    const std::string previous = settings_.lastDatabase;
+    table_.close();
+    std::error_code ec;
+    if (!fs::equivalent(previous, path, ec)) {
+        if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(settingsNotWrittenMessage(configFilePath_));
+        if (lists_ && !basePath_.empty()) lists_->SaveAllLists(basePath_);
+    }
+    pointTableAt(path);
+    configFilePath_ = databaseConfigFile(table_.path());
+    basePath_ = table_.basePath();
+    doLastFiles(settings_.recentDatabases, previous, path);
     return outcome;
 }
 
@@ -268,7 +284,7 @@ Outcome Session::updateDatabase() {
         // The search is lifted while the settings are written and the table closed, and in
         // force again once the table has reopened, so it applies to the reopened table.
         SearchPause pause(search_);
-        if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(notWritten(configFilePath_));
+        if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(settingsNotWrittenMessage(configFilePath_));
         table_.close();
         attempt(outcome, [&] { table_.open(); });
     }
@@ -298,7 +314,7 @@ Outcome Session::endRun() {
     if (outcome.stopped) return outcome;
     outcome.add(endCommand());
     search_.end();
-    if (!saveAllSettings()) outcome.fail(notWritten(programConfigFile()));
+    if (!saveAllSettings()) outcome.fail(settingsNotWrittenMessage(programConfigFile()));
     return outcome;
 }
 
@@ -376,7 +392,7 @@ Session::SortOrderResult Session::changeSortOrder(const std::array<std::int32_t,
         // The tag is rebuilt on the closed table, which takes it exclusively again.
         table.close();
         rv::db::rebuildSortTag(table, sortExpression_);
-        if (!saveDatabaseSettings()) throw std::runtime_error(notWritten(configFilePath_));
+        if (!saveDatabaseSettings()) throw std::runtime_error(settingsNotWrittenMessage(configFilePath_));
     });
     if (result.exclusive.status == ExclusiveResult::Status::Failed) {
         // The engine's text gives way to the window's own message; the old order stays.

@@ -61,6 +61,9 @@ std::string exclusiveUseMessage(std::string_view what);
 // The in-use text of a command: "Unable to pack table.  Packing requires exclusive use ...".
 std::string inUseMessage(ExclusiveCommand command);
 
+// "The settings could not be written to "<file>"."
+std::string settingsNotWrittenMessage(const std::filesystem::path& file);
+
 // The result of a session call: the texts to show, in the order they arose.  A refusal is
 // the program's own message about the request (shown as an error box); a failure is an
 // error the engine or the file system raised (shown under the program's title).
@@ -130,6 +133,7 @@ public:
     const std::filesystem::path& configFilePath() const { return configFilePath_; }
     const std::string& sortExpression() const { return sortExpression_; }
     void setDataLists(SessionLists* lists) { lists_ = lists; }
+    SessionLists* dataLists() const { return lists_; }
 
     // ---- Start-up --------------------------------------------------------------------
     // Creates the program folder and seeds the default lists on a first start, reads the
@@ -167,6 +171,15 @@ public:
     // stay open), makes the last changes durable, ends a search and writes both parts of
     // the settings.  The table closes when the session goes away.
     Outcome endRun();
+    // A database copied into place by a restore becomes the current one: the table is closed
+    // and pointed at `path`, the database left (when it is another file) writes its settings
+    // and lists first, the companion paths follow and the one left goes to the top of the
+    // recent list.  The settings in memory stay as they are and the table stays closed: the
+    // caller builds the index in the current sort order and opens it.
+    Outcome adoptDatabase(const std::string& path);
+    // Reads the current database's own settings again, after its configuration file was
+    // replaced (browse-only mode still forces "Field Editing" off).
+    void reloadDatabaseSettings() { loadDatabaseSettings(SwitchKind::Open); }
     // Closes the table and opens it shared again, as after exclusive work.
     Outcome reopenShared();
 

@@ -639,6 +639,11 @@ void TMain::DoFileSpecific() {
     DisplayCount();
 }
 
+void TMain::databaseChanged() {
+    showCaption();
+    SetMenuLastFiles();
+}
+
 void TMain::SetViewerOptions() {
     if (viewerOptions_) runCommand(viewerOptions_);
 }

@@ -64,7 +64,7 @@ struct MainOptions {
     QStringList arguments;            // the command line after the program name
     std::optional<QSize> screenSize;  // the screen to lay out for; default: the primary screen
     // Offers the conversion of databases of earlier versions, at its place in the start-up.
-    std::function<void(class TMain&)> checkForConversion;
+    std::function<void(MainHost&)> checkForConversion;
 };
 
 class TMain : public QMainWindow, public MainHost {
@@ -96,7 +96,8 @@ public:
 
     // ---- Operations ------------------------------------------------------------------
     void DisplayCount() override;
-    void DoFileSpecific();
+    void DoFileSpecific() override;
+    void databaseChanged() override;
     void SetButtonBar();
     void SetColors();
     void SetMenuLastFiles();

@@ -38,6 +38,12 @@ public:
     // Shows the record count afresh, and reapplies the viewer configuration.
     virtual void DisplayCount() = 0;
     virtual void SetViewerOptions() = 0;
+    // Applies the current database's settings to the window: fonts, viewer configuration,
+    // colours and the record count.
+    virtual void DoFileSpecific() = 0;
+    // The current database was replaced behind the window's back (a restore): the caption
+    // and the recent list of the File menu follow the session.
+    virtual void databaseChanged() = 0;
 
     // Plug-in points (see TMain).
     virtual bool provideCommand(const QString& itemName, std::function<void()> handler) = 0;

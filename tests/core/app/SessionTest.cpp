@@ -203,6 +203,55 @@ TEST(SessionSwitch, APendingEditIsPostedBeforeTheTableCloses) {
 
 // ---- Creating ------------------------------------------------------------------------------
 
+// ---- A restored database made current -------------------------------------------------------
+
+TEST(SessionAdopt, AnotherFileSavesTheOldOnesFilesAndKeepsTheSettingsInMemory) {
+    Folders f;
+    Session s;
+    ListLog lists;
+    s.setDataLists(&lists);
+    ASSERT_EQ(s.startUp().status, StartUpResult::Status::Opened);
+    const std::string master = s.currentDatabase();
+    const fs::path r = videoTable(f.programDir() / "RESTORED.DBF", {"one"});
+    writeBytes(f.programDir() / "RESTORED.INI", "[Sort Order]\r\nPrimary Sort=1\r\n");
+    s.settings().sortLevels = {3, 0, 0, 0};  // MASTER's order in memory
+
+    const Outcome o = s.adoptDatabase(r.string());
+    EXPECT_TRUE(o.ok());
+    EXPECT_FALSE(s.table().isOpen());
+    EXPECT_EQ(s.currentDatabase(), r.string());
+    EXPECT_EQ(s.table().path(), fs::absolute(r));
+    EXPECT_EQ(s.basePath(), f.programDir() / "RESTORED");
+    EXPECT_EQ(s.configFilePath().filename(), "RESTORED.INI");
+    EXPECT_EQ(s.indexFilePath().filename(), "RESTORED.MDX");
+    EXPECT_EQ(s.settings().recentDatabases[0], master);
+    // The database left keeps its settings and lists; the restored one's are not read.
+    EXPECT_EQ(lists.calls, std::vector<std::string>{"save MASTER"});
+    EXPECT_NE(readBytes(f.programDir() / "MASTER.INI").find("Primary Sort=3"), std::string::npos);
+    EXPECT_EQ(s.settings().sortLevels[0], 3);
+
+    // Its configuration file read again when that was restored too.
+    s.reloadDatabaseSettings();
+    EXPECT_EQ(s.settings().sortLevels[0], 1);
+}
+
+TEST(SessionAdopt, TheSameFileSavesNothing) {
+    Folders f;
+    Session s;
+    ListLog lists;
+    s.setDataLists(&lists);
+    ASSERT_EQ(s.startUp().status, StartUpResult::Status::Opened);
+    const std::string master = s.currentDatabase();
+    const std::string before = readBytes(s.configFilePath());
+    s.settings().sortLevels = {3, 0, 0, 0};
+
+    EXPECT_TRUE(s.adoptDatabase(master).ok());
+    EXPECT_EQ(s.currentDatabase(), master);
+    EXPECT_FALSE(s.table().isOpen());
+    EXPECT_TRUE(lists.calls.empty());
+    EXPECT_EQ(readBytes(s.configFilePath()), before);
+}
+
 TEST(SessionCreate, NewDatabaseStartsWithDefaultListsAndOrder) {
     Folders f;
     Session s;
