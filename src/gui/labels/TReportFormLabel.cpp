@@ -1,6 +1,5 @@
 #include "gui/labels/TReportFormLabel.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -34,8 +33,8 @@ TReportFormLabel::TReportFormLabel(QWidget* parent, rv::labels::LabelRun run, rv
     connect(BitBtn1, &QPushButton::clicked, this, &TReportFormLabel::BitBtn1Click);
     renderer_->progress = [this](const std::string& text) {
         Label1->setText(toQ(text));
-        // The scan runs in one go: let the text show first.
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The scan runs in one go: the text is painted before it starts.
+        Label1->repaint();
     };
 }
 
