@@ -87,10 +87,7 @@ TChooseMedia::TChooseMedia(const LabelContext& ctx, std::function<void(const QSt
     MediaGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     MediaGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     MediaGrid->verticalHeader()->hide();
-    MediaGrid->verticalHeader()->setDefaultSectionSize(MediaGrid->fontMetrics().height() + 4);
-    const int ch = MediaGrid->fontMetrics().averageCharWidth();
-    MediaGrid->setColumnWidth(0, 10 * ch + 8);
-    MediaGrid->setColumnWidth(1, 60 * ch + 8);
+    sizeColumns();
     MediaGrid->setMinimumSize(420, 240);
     if (MediaGrid->model()->rowCount() > 0) MediaGrid->selectRow(0);
 
@@ -120,8 +117,19 @@ void TChooseMedia::showEvent(QShowEvent* event) {
     if (placed_) return;
     placed_ = true;
     ctx_.place(this);
+    sizeColumns();  // in the font the placement gave the grid
     SetColors();
     MediaGrid->setFocus();
+}
+
+void TChooseMedia::sizeColumns() {
+    // Media number 10 characters wide, title 60.
+    const QFontMetrics metrics(MediaGrid->font());
+    MediaGrid->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+    MediaGrid->horizontalHeader()->setMinimumHeight(metrics.height() + 6);
+    const int ch = metrics.averageCharWidth();
+    MediaGrid->setColumnWidth(0, 10 * ch + 8);
+    MediaGrid->setColumnWidth(1, 60 * ch + 8);
 }
 
 void TChooseMedia::OkButtonClick() {

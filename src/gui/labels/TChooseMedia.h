@@ -41,6 +41,7 @@ protected:
 
 private:
     void OkButtonClick();
+    void sizeColumns();
 
     LabelContext ctx_;
     std::function<void(const QString&)> writeCell_;

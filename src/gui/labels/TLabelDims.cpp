@@ -76,6 +76,7 @@ TLabelDims::TLabelDims(const LabelContext& ctx, QWidget* parent) : QDialog(paren
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
+    layout->addStretch(1);  // a scaled window keeps its groups compact
     layout->addLayout(buttons);
 }
 

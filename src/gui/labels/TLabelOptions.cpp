@@ -65,6 +65,7 @@ TLabelOptions::TLabelOptions(const LabelContext& ctx, QWidget* parent) : QDialog
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ItemsGroup);
     layout->addWidget(FontGroup);
+    layout->addStretch(1);  // a scaled window keeps its groups compact
     layout->addWidget(OkButton, 0, Qt::AlignHCenter);
     fill();
 }
