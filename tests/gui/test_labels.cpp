@@ -12,6 +12,7 @@
 
 #include "GuiTestSupport.h"
 #include "core/app/Settings.h"
+#include "core/browse/RecordSearch.h"
 #include "core/labels/LabelRenderer.h"
 #include "gui/labels/LabelContext.h"
 #include "gui/labels/TChooseMedia.h"
@@ -263,22 +264,32 @@ private slots:
             QCOMPARE(form.Label1->text(), QStringLiteral("\nReport Canceled!"));
             QCOMPARE(store.count(), 0);
         }
-        // A PDF sheet through the report window's entry point.
+        // A PDF sheet through the report window's entry point, with a search in force that
+        // shows only "Brazil": labels scan the whole table, and the search is back afterwards.
+        rv::browse::RecordSearch search(table);
+        QVERIFY(search.start(rvtest::titleCriteria("Brazil")));
+        QCOMPARE(table.recordCount(), 1);
         const QString pdf = QString::fromStdString((sb.root() / "spine.pdf").string());
+        std::size_t t1Entries = 0;
         {
             rv::print::PdfEngine engine(pdf, rv::labels::stockPaper(2), false, QStringLiteral("Test Report"));
             LabelContext ctx;
             ctx.settings = &settings;
             ctx.table = &table;
-            QTimer::singleShot(0, [] {
+            ctx.search = &search;
+            QTimer::singleShot(0, [&t1Entries] {
                 // The status window is modal: press OK once the sheet is done.
                 QTRY_VERIFY(qobject_cast<TReportFormLabel*>(QApplication::activeModalWidget()));
                 auto* form = qobject_cast<TReportFormLabel*>(QApplication::activeModalWidget());
                 QTRY_VERIFY(form->completed());
+                t1Entries = form->renderer().labels()[0].entries.size();
                 QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
             });
             QCOMPARE(runLabelSheet(nullptr, ctx, grid, LabelKind::Spine, 2, engine), LabelRunResult::Completed);
         }
+        QCOMPARE(t1Entries, std::size_t(2));
+        QVERIFY(search.inForce());
+        QCOMPARE(table.recordCount(), 1);
         QVERIFY(rvtest::readText(sb.root() / "spine.pdf").rfind("%PDF-", 0) == 0);
     }
 
