@@ -23,6 +23,11 @@
 #include "gui/browse/Viewer.h"
 #include "gui/db/TMySortOrder.h"
 #include "gui/edit/TMyEdit.h"
+#include "gui/labels/TChooseMedia.h"
+#include "gui/labels/TLabelDims.h"
+#include "gui/labels/TLabelOptions.h"
+#include "gui/labels/TReportFormLabel.h"
+#include "print/PageEngines.h"
 
 namespace {
 
@@ -115,6 +120,60 @@ bool viewer(const QString& dir) {
     return ok;
 }
 
+// The label dialogs at the 640 x 480 and 1024 x 768 screen sizes, and the label status window
+// after a run.
+bool labelWindows(const QString& dir) {
+    rvtest::Sandbox sb;
+    const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca", "Vertigo", "Alien"});
+    rv::db::Table table;
+    table.setPath(db);
+    table.open();
+    for (int rec = 1; rec <= 3; ++rec) {
+        table.moveToRecNo(rec);
+        table.edit();
+        table.setString("MediaNum", "T00" + std::to_string(rec));
+        table.post();
+    }
+    rv::app::Settings settings;
+    bool ok = true;
+    const struct {
+        double factor;
+        QSize screen;
+        const char* name;
+    } sizes[] = {{1.0, QSize(640, 480), "640"}, {1.6, QSize(1024, 768), "1024"}};
+    for (const auto& size : sizes) {
+        rv::gui::LabelContext ctx;
+        ctx.settings = &settings;
+        ctx.factor = size.factor;
+        ctx.screen = size.screen;
+        ctx.table = &table;
+        const QString suffix = QString::fromLatin1(size.name) + QStringLiteral(".png");
+        rv::gui::TLabelDims dims(ctx);
+        dims.show();
+        if (!QTest::qWaitForWindowExposed(&dims)) return false;
+        ok &= save(dims, dir + QStringLiteral("/labeldims_") + suffix);
+        rv::gui::TLabelOptions options(ctx);
+        options.show();
+        if (!QTest::qWaitForWindowExposed(&options)) return false;
+        ok &= save(options, dir + QStringLiteral("/labeloptions_") + suffix);
+        rv::gui::TChooseMedia choose(ctx, [](const QString&) {});
+        choose.show();
+        if (!QTest::qWaitForWindowExposed(&choose)) return false;
+        ok &= save(choose, dir + QStringLiteral("/choosemedia_") + suffix);
+        rv::print::PageStore store;
+        rv::print::PageStoreEngine engine(store, rv::reports::kLetter, false, QStringLiteral("Label Printing"));
+        rv::gui::TReportFormLabel form(nullptr,
+                                       rv::labels::labelRun(settings, rv::labels::gridFromList({"T001", "T002"}),
+                                                            rv::labels::LabelKind::Face, 1),
+                                       &table, engine, ctx);
+        form.show();
+        if (!QTest::qWaitFor([&] { return form.completed(); })) return false;
+        ok &= save(form, dir + QStringLiteral("/labelstatus_") + suffix);
+        choose.reject();
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +188,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    const bool ok = mainWindow(dir) && viewer(dir);
+    const bool ok = mainWindow(dir) && viewer(dir) && labelWindows(dir);
     return ok ? 0 : 1;
 }

@@ -91,5 +91,6 @@ int cmdImport(const std::vector<std::string>& args);
 int cmdExport(const std::vector<std::string>& args);
 int cmdReports(const std::vector<std::string>& args);
 int cmdReport(const std::vector<std::string>& args);
+int cmdLabels(const std::vector<std::string>& args);
 
 }  // namespace rv::cli

@@ -59,6 +59,13 @@ const std::vector<Command>& commands() {
          "(default: the database's own); print the page count.  With --where (as for list)\n"
          "      only the records of that search are reported, and a search no record passes writes nothing",
          cmdReport},
+        {"labels", "labels DB (--face | --spine) [--stock 1-5] --media M1,M2,... --pdf FILE [--outlines]",
+         "print one sheet of face or spine labels to a PDF file, as the report window does: the media numbers\n"
+         "      fill the label grid row by row, left to right (an empty entry leaves a label blank); the stock\n"
+         "      (1 Avery 5199, 2 Avery L7654, 3 professional, 4 Z-Label 31512, 5 user defined) defaults to the\n"
+         "      database's Label Size; items and font come from its settings; --outlines also draws each\n"
+         "      label's outline, for a trial print on plain paper; print the count of labels printed",
+         cmdLabels},
     };
     return list;
 }
