@@ -87,6 +87,7 @@ bool applySearch(rv::db::Table& table, const std::optional<rv::browse::SearchCri
 int cmdBackup(const std::vector<std::string>& args);
 int cmdRestore(const std::vector<std::string>& args);
 int cmdConvert(const std::vector<std::string>& args);
+int cmdReplace(const std::vector<std::string>& args);
 int cmdImport(const std::vector<std::string>& args);
 int cmdExport(const std::vector<std::string>& args);
 int cmdReports(const std::vector<std::string>& args);

@@ -8,7 +8,9 @@
 #include "gui/db/ConversionCheck.h"
 #include "gui/browse/Viewer.h"
 #include "gui/edit/TMyEdit.h"
+#include "gui/edit/TSearchAndReplace.h"
 #include "gui/exchange/ExchangeCommands.h"
+#include "gui/help/TAboutBox.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     rv::gui::installSearch(main);        // search by form, locate and locate next
     rv::gui::installExchange(main);      // Import and Export
     rv::gui::installBackupCommands(main);  // Back Up Data and Restore Data
+    rv::gui::installSearchAndReplace(main);  // Tools > Search and Replace
+    rv::gui::installTipsAndAbout(main);      // the tip of the day (also at first activation) and About
     main.show();
     return QApplication::exec();
 }
