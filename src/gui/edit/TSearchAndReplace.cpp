@@ -26,6 +26,9 @@ using rv::edit::ReplaceBox;
 using rv::edit::ReplaceKind;
 using rv::edit::ReplaceRun;
 
+// The window's client area as designed, before scaling.
+constexpr int kDesignWidth = 390;
+constexpr int kDesignHeight = 263;
 // Where the counters are drawn, in the window's design coordinates (left of each number,
 // top of all three).
 constexpr int kCounterLeft[3] = {70, 190, 310};
@@ -118,7 +121,7 @@ TSearchAndReplace::TSearchAndReplace(MainHost& main, QWidget* parent)
     : QDialog(parent ? parent : main.widget()), main_(main) {
     setObjectName(QStringLiteral("TSearchAndReplace"));
     setWindowTitle(QStringLiteral("Search and Replace"));
-    setFixedSize(390, 263);
+    setFixedSize(kDesignWidth, kDesignHeight);
     setFont(arial(17));
 
     const auto label = [this](QLabel*& member, const char* name, const QString& caption, QRect geometry) {
@@ -166,7 +169,8 @@ TSearchAndReplace::TSearchAndReplace(MainHost& main, QWidget* parent)
             return QStringList{counterText(counters_.processed), counterText(counters_.found),
                                counterText(counters_.changed)};
         },
-        [this] { return main_.scaleFactor(); });
+        // The factor the window was scaled by when it was placed.
+        [this] { return double(width()) / kDesignWidth; });
     CounterFrame->setObjectName(QStringLiteral("CounterFrame"));
     CounterFrame->setFrameShape(QFrame::Panel);
     CounterFrame->setFrameShadow(QFrame::Sunken);
@@ -174,7 +178,7 @@ TSearchAndReplace::TSearchAndReplace(MainHost& main, QWidget* parent)
     const auto heading = [this](QLabel*& member, const char* name, const QString& caption, int left) {
         member = new QLabel(caption, CounterFrame);
         member->setObjectName(QString::fromLatin1(name));
-        member->setGeometry(left - CounterFrame->x(), 4, 100, 21);
+        member->setGeometry(left - CounterFrame->x(), 4, 80, 21);
     };
     heading(ProcessedLabel, "ProcessedLabel", QStringLiteral("Processed"), 54);
     heading(FoundLabel, "FoundLabel", QStringLiteral("Found"), 182);
