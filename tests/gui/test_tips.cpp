@@ -45,6 +45,13 @@ int startProgram(std::unique_ptr<TMain>& main, std::function<void(TTipOfDay&)> o
     return opened;
 }
 
+// The program over an empty FILMS.DBF with "Show Tips" off; answers how many tips opened.
+int startWithoutTips(Sandbox& sb, std::unique_ptr<TMain>& main) {
+    const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF");
+    sb.writeProgramIni({{"Last Database", db.string()}, {"Show Tips", "No"}});
+    return startProgram(main);
+}
+
 }  // namespace
 
 class TipsTest : public QObject {
@@ -97,10 +104,8 @@ private slots:
 
     void nextTipGoesRoundAllTwentyFour() {
         Sandbox sb;
-        const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF");
-        sb.writeProgramIni({{"Last Database", db.string()}, {"Show Tips", "No"}});
         std::unique_ptr<TMain> main;
-        QCOMPARE(startProgram(main), 0);
+        QCOMPARE(startWithoutTips(sb, main), 0);
         bool ran = false;
         rvtest::whenModal<TTipOfDay>([&](TTipOfDay& t) {
             ran = true;
@@ -126,10 +131,8 @@ private slots:
 
     void aboutShowsNameAndVersion() {
         Sandbox sb;
-        const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF");
-        sb.writeProgramIni({{"Last Database", db.string()}, {"Show Tips", "No"}});
         std::unique_ptr<TMain> main;
-        QCOMPARE(startProgram(main), 0);
+        QCOMPARE(startWithoutTips(sb, main), 0);
         bool ran = false;
         rvtest::whenModal<TAboutBox>([&](TAboutBox& a) {
             ran = true;

@@ -13,18 +13,11 @@
 #include "core/db/SortOrder.h"
 #include "core/db/Table.h"
 #include "core/db/VideoTable.h"
+#include "core/edit/Validation.h"
 
 namespace rv::edit {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t skipDigits(std::string_view text, std::size_t& pos) {
-    const std::size_t start = pos;
-    while (pos < text.size() && isDigit(text[pos])) ++pos;
-    return pos - start;
-}
 
 double numberOf(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -115,25 +108,7 @@ std::string upperAscii(std::string_view text) {
     return out;
 }
 
-bool isReplaceNumber(std::string_view text) {
-    std::size_t pos = 0;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-    std::size_t mantissa = skipDigits(text, pos);
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        const std::size_t decimals = skipDigits(text, pos);
-        if (decimals == 0) return false;
-        mantissa += decimals;
-    }
-    if (mantissa == 0) return false;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        ++pos;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-        if (skipDigits(text, pos) == 0) return false;
-    }
-    if (pos != text.size()) return false;
-    return std::isfinite(numberOf(text));
-}
+bool isReplaceNumber(std::string_view text) { return isDecimalNumber(text) && std::isfinite(numberOf(text)); }
 
 CheckedReplace checkReplace(const ReplaceRequest& request, const db::DateCodec& dates) {
     CheckedReplace checked;

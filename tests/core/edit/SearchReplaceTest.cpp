@@ -80,6 +80,16 @@ protected:
                                    {field, search, replacement, confirm}, db::defaultDateCodec(), feedback);
     }
 
+    // Puts a search for titles containing `text` in force; the runs lift and restore it.
+    void startSearch(const char* text) {
+        browse::SearchLevelRows rows;
+        rows.cell(1) = text;
+        browse::SearchCriteria criteria;
+        browse::storeLevel(criteria, rows, app::ShortDateFormat());
+        ASSERT_TRUE(search_.start(criteria));
+        searchInForce = true;
+    }
+
     // A field of every record in record order, read from the file by another table.
     std::vector<std::string> column(const char* name) {
         Table other;
@@ -218,13 +228,8 @@ TEST_F(SearchReplace, NoToEveryQuestionCountsFoundAndChangesNothingAndEachQuesti
 
 TEST_F(SearchReplace, VisitsEveryRecordUnderASearchAndPutsTheSearchAndTheSortTagBack) {
     fill({{"Star Wars", "SF"}, {"Vertigo", "SF"}, {"Lone Star", "Drama"}, {"Alien", "sf"}});
-    browse::SearchLevelRows rows;
-    rows.cell(1) = "star";
-    browse::SearchCriteria criteria;
-    browse::storeLevel(criteria, rows, app::ShortDateFormat());
-    ASSERT_TRUE(search_.start(criteria));
+    startSearch("star");
     ASSERT_EQ(table.recordCount(), 2);
-    searchInForce = true;
 
     ReplaceRun r = run(kCategory, "sf", "Science Fiction");
     EXPECT_EQ(r.status, ReplaceRun::Status::Completed);
@@ -267,13 +272,8 @@ TEST_F(SearchReplace, AnotherHolderGetsTheInUseMessageAndNothingChanges) {
 // table is open shared again with its sort tag current and the search back in force.
 TEST_F(SearchReplace, AnEngineErrorInTheMiddleLeavesTheTableSharedIndexedAndSearched) {
     fill({{"Delta", "", "1980"}, {"Alpha", "", "1991"}, {"Charlie", "", "1991"}});
-    browse::SearchLevelRows rows;
-    rows.cell(1) = "h";
-    browse::SearchCriteria criteria;
-    browse::storeLevel(criteria, rows, app::ShortDateFormat());
-    ASSERT_TRUE(search_.start(criteria));
+    startSearch("h");
     ASSERT_EQ(table.recordCount(), 2);
-    searchInForce = true;
     // A value a Year cannot hold fails on the second record.
     const ReplaceRun r = run(kYear, "1991", "1e20");
     EXPECT_EQ(r.status, ReplaceRun::Status::Failed);
