@@ -65,13 +65,24 @@ bool reopenShared(db::Table& table, std::string& error) {
     }
 }
 
-// The sort tag built again on the table held exclusively (best effort after a failure).
-void rebuildTag(db::Table& table, const std::string& sortExpression) {
-    if (!table.isOpen() || !table.exclusive()) return;
+// After a failure while the tag was being dropped: the tag built again on the table held
+// exclusively, or when that cannot be done (a table that cannot be changed) the tag still in
+// the index file selected again, so the table reopens in its sort order.
+void restoreTag(db::Table& table, const std::string& sortExpression) {
+    if (table.isOpen() && table.exclusive()) {
+        try {
+            db::rebuildSortTag(table, sortExpression);
+            return;
+        } catch (...) {
+            // The abort message is what the user sees.
+        }
+    }
+    if (sortExpression.empty() || table.indexName() == db::kSortTagName) return;
     try {
-        db::rebuildSortTag(table, sortExpression);
+        for (const std::string& tag : table.indexTags())
+            if (db::equalsNoCase(tag, db::kSortTagName)) table.setIndexName(db::kSortTagName);
     } catch (...) {
-        // The reopen below shows the table in record order; the first error is the one shown.
+        // Without its tag the table reopens in record order.
     }
 }
 
@@ -247,7 +258,7 @@ ReplaceRun runSearchAndReplace(db::Table& table, const std::string& sortExpressi
     } catch (...) {
     }
     if (!dropped) {
-        rebuildTag(table, sortExpression);
+        restoreTag(table, sortExpression);
         std::string error;
         reopenShared(table, error);
         feedback.tableReopened();

@@ -295,6 +295,23 @@ TEST_F(SearchReplace, AnEngineErrorInTheMiddleLeavesTheTableSharedIndexedAndSear
     EXPECT_EQ(column("Year"), (std::vector<std::string>{"1980", "1992", "1992"}));
 }
 
+// A table that cannot be changed (its file is shorter than its header says) fails while the
+// tag is dropped: the abort message, and the table shared again in its sort order.
+TEST_F(SearchReplace, AFailureWhileDroppingTheTagAbortsAndLeavesTheTableShared) {
+    fill({{"B", "x"}, {"A", "x"}});
+    table.close();
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 10);
+    table.open();
+    ASSERT_FALSE(table.isWritable());
+    const ReplaceRun r = run(kCategory, "x", "y");
+    EXPECT_EQ(r.status, ReplaceRun::Status::Aborted);
+    EXPECT_EQ(r.message, kReplaceAborted);
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_FALSE(table.exclusive());
+    EXPECT_EQ(table.indexName(), db::kSortTagName);
+    EXPECT_FALSE(feedback.busyNow);
+}
+
 TEST_F(SearchReplace, APendingEditIsPostedBeforeTheRun) {
     fill({{"A", "x"}});
     table.first();
