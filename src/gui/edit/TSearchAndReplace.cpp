@@ -277,7 +277,8 @@ void TSearchAndReplace::StartButtonClick() {
     lastDrawn_ = -1;
     const ReplaceRun run = rv::edit::runSearchAndReplace(session.table(), session.sortExpression(), &session.search(),
                                                          request, session.formats().date(), feedback);
-    counters_ = run.counters;
+    // A refused request and another holder leave the counters of the last run on the window.
+    if (run.status != ReplaceRun::Status::Refused && run.status != ReplaceRun::Status::InUse) counters_ = run.counters;
     drawCounters(true);
     main_.DisplayCount();
 
