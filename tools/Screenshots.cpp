@@ -6,7 +6,9 @@
 // Each set of pictures runs in a private program and configuration folder with scripted
 // prompts, so nothing of the user's own settings is read or changed.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -23,6 +25,9 @@
 #include "gui/browse/Viewer.h"
 #include "gui/db/TMySortOrder.h"
 #include "gui/edit/TMyEdit.h"
+#include "gui/edit/TSearchAndReplace.h"
+#include "gui/help/TAboutBox.h"
+#include "gui/help/TTipOfDay.h"
 #include "gui/labels/TChooseMedia.h"
 #include "gui/labels/TLabelDims.h"
 #include "gui/labels/TLabelOptions.h"
@@ -174,6 +179,40 @@ bool labelWindows(const QString& dir) {
     return ok;
 }
 
+// Search and Replace (a field chosen and both texts typed), the Tip of the Day and the About
+// box at the 640 x 480 and 1024 x 768 screen sizes of the Options menu.
+bool replaceAndHelpWindows(const QString& dir) {
+    rvtest::Sandbox sb;
+    const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca", "Vertigo", "Alien"});
+    sb.writeProgramIni({{"Last Database", db.string()}, {"Show Tips", "No"}});
+    rv::gui::TMain w(onScreen(QSize(1024, 768)));
+    bool ok = true;
+    const std::pair<QAction*, const char*> sizes[] = {{w.N640x480, "640"}, {w.N1024x768, "1024"}};
+    for (const auto& [item, name] : sizes) {
+        item->trigger();
+        const QString suffix = QString::fromLatin1(name) + QStringLiteral(".png");
+        rv::gui::TSearchAndReplace replace(w);
+        replace.show();
+        if (!QTest::qWaitForWindowExposed(&replace)) return false;
+        replace.FieldBox->setCurrentIndex(13);
+        replace.FieldBoxChange(13);
+        replace.SearchText->setText(QStringLiteral("sci-fi"));
+        replace.ReplaceText->setText(QStringLiteral("Science Fiction"));
+        ok &= save(replace, dir + QStringLiteral("/replace_") + suffix);
+        const auto place = [&w](QWidget* d) { w.PlaceDialog(d); };
+        rv::gui::TTipOfDay tip(w.settings(), place);
+        tip.show();
+        if (!QTest::qWaitForWindowExposed(&tip)) return false;
+        tip.showTip(12);  // the longest tip
+        ok &= save(tip, dir + QStringLiteral("/tip_") + suffix);
+        rv::gui::TAboutBox about(place);
+        about.show();
+        if (!QTest::qWaitForWindowExposed(&about)) return false;
+        ok &= save(about, dir + QStringLiteral("/about_") + suffix);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +227,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    const bool ok = mainWindow(dir) && viewer(dir) && labelWindows(dir);
+    const bool ok = mainWindow(dir) && viewer(dir) && labelWindows(dir) && replaceAndHelpWindows(dir);
     return ok ? 0 : 1;
 }
