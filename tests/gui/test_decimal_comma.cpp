@@ -36,6 +36,19 @@ std::string storedPrice(const fs::path& db, const char* field = "ListPrice") {
     return t.asStored(t.fieldIndex(field));
 }
 
+// FILMS.DBF in the sandbox with one record, "Casablanca" at a list price of 19.95.
+fs::path pricedFilm(Sandbox& sb) {
+    const fs::path db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca"});
+    rv::db::Table t;
+    t.setPath(db);
+    t.open();
+    t.first();
+    t.edit();
+    t.setString("ListPrice", "19.95");
+    t.post();
+    return db;
+}
+
 bool activeEditor(TMyEdit& ed) {
     ed.activateWindow();
     return QTest::qWaitFor([&] { return QApplication::activeWindow() == &ed; });
@@ -54,16 +67,7 @@ private slots:
 
     void updateAndExitKeepsThePriceItShowed() {
         Sandbox sb;
-        const fs::path db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca"});
-        {
-            rv::db::Table t;
-            t.setPath(db);
-            t.open();
-            t.first();
-            t.edit();
-            t.setString("ListPrice", "19.95");
-            t.post();
-        }
+        const fs::path db = pricedFilm(sb);
         sb.writeProgramIni({{"Last Database", db.string()}});
         std::ofstream(sb.root() / "FILMS.INI", std::ios::binary) << "[Sort Order]\r\nPrimary Sort=0\r\n";
         rv::gui::MainOptions options;
@@ -119,16 +123,7 @@ private slots:
     // Search and Replace reads the typed price with a decimal point and writes it as one.
     void searchAndReplaceOfAPrice() {
         Sandbox sb;
-        const fs::path db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca"});
-        {
-            rv::db::Table t;
-            t.setPath(db);
-            t.open();
-            t.first();
-            t.edit();
-            t.setString("ListPrice", "19.95");
-            t.post();
-        }
+        const fs::path db = pricedFilm(sb);
         sb.writeProgramIni({{"Last Database", db.string()}, {"Show Tips", "No"}});
         rv::gui::MainOptions options;
         options.screenSize = QSize(1024, 768);
