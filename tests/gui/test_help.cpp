@@ -127,8 +127,19 @@ private slots:
 
         // The contents tree lists the topics and follows the page shown.
         waitForContentsAndIndex(help());
-        QCOMPARE(help()->Contents->currentIndex(), help()->Contents->indexOf(rv::gui::helpContentsUrl()));
-        QVERIFY(help()->engine()->contentModel()->contentItemAt(help()->Contents->currentIndex()));
+        QCOMPARE(help()->engine()->contentModel()->contentItemAt(help()->Contents->currentIndex())->url(),
+                 rv::gui::helpContentsUrl());
+        help()->showKeyword(QString::fromLatin1(rv::gui::helpkey::kSearchWindow));
+        const QHelpContentItem* item = help()->engine()->contentModel()->contentItemAt(help()->Contents->currentIndex());
+        QVERIFY(item);
+        QCOMPARE(item->title(), QStringLiteral("The Search Window"));
+        // Back returns to the contents page, and the contents tree follows.
+        QVERIFY(help()->BackButton->isEnabled());
+        click(help()->BackButton);
+        QCOMPARE(help()->currentUrl(), rv::gui::helpContentsUrl());
+        QCOMPARE(help()->engine()->contentModel()->contentItemAt(help()->Contents->currentIndex())->url(),
+                 rv::gui::helpContentsUrl());
+        QCOMPARE(help()->windowTitle(), QStringLiteral("Reelvane Videos 97 Help"));
     }
 
     // Every keyword a window asks for leads to a topic of the built collection, with a title,

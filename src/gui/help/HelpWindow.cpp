@@ -80,13 +80,9 @@ HelpWindow::HelpWindow(const std::filesystem::path& collection, QWidget* parent)
 
     Browser = new HelpBrowser(engine_);
     Browser->setObjectName(QStringLiteral("Browser"));
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
-        setWindowTitle(Browser->documentTitle().isEmpty()
-                           ? QString::fromLatin1(kWindowTitle)
-                           : Browser->documentTitle() + QStringLiteral(" - ") + QString::fromLatin1(kWindowTitle));
-        syncContents();
-        emit pageShown(url);
-    });
+    // A link followed in the page, Back and Forward.
+    connect(Browser, &QTextBrowser::sourceChanged, this, &HelpWindow::pageChanged);
+    connect(Browser, &QTextBrowser::historyChanged, this, &HelpWindow::pageChanged);
 
     auto toolButton = [this](const char* name, const QString& text, const QKeySequence& key) {
         auto* b = new QToolButton;
@@ -122,14 +118,14 @@ HelpWindow::HelpWindow(const std::filesystem::path& collection, QWidget* parent)
     splitter->addWidget(Browser);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({250, 550});
+    splitter->setSizes({300, 600});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(splitter, 1);
 
     // A comfortable reading size, never larger than the screen.
-    QSize size(820, 600);
+    QSize size(940, 680);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
@@ -224,6 +220,17 @@ void HelpWindow::runSearch() {
     engine_->searchEngine()->search(SearchQuery->searchInput());
 }
 
+void HelpWindow::pageChanged() {
+    const QUrl url = Browser->source();
+    if (url == shown_) return;
+    shown_ = url;
+    const QString title = Browser->documentTitle();
+    const QString program = QString::fromLatin1(kWindowTitle);
+    setWindowTitle(title.isEmpty() || title == program ? program : title + QStringLiteral(" - ") + program);
+    syncContents();
+    emit pageShown(url);
+}
+
 void HelpWindow::showContents() {
     if (!engine_) {
         Browser->setHtml(missingHelpPage());
@@ -263,18 +270,42 @@ void HelpWindow::showPage(const QUrl& url) {
         return;
     }
     Browser->setSource(url);
+    pageChanged();
 }
 
 QUrl HelpWindow::currentUrl() const { return Browser->source(); }
 
 QString HelpWindow::currentTitle() const { return Browser->documentTitle(); }
 
+namespace {
+
+// The entry of the contents under `parent` (itself included) whose page is `page`.
+QModelIndex findPage(QHelpContentModel* model, const QModelIndex& parent, const QUrl& page) {
+    const QHelpContentItem* item = model->contentItemAt(parent);
+    if (!item) return {};
+    if (item->url().adjusted(QUrl::RemoveFragment) == page) return parent;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex found = findPage(model, model->index(row, 0, parent), page);
+        if (found.isValid()) return found;
+    }
+    return {};
+}
+
+}  // namespace
+
 void HelpWindow::syncContents() {
-    if (!Contents || engine_->contentModel()->isCreatingContents()) return;
-    QUrl page = Browser->source();
-    page.setFragment(QString());
-    const QModelIndex at = Contents->indexOf(page);
-    if (at.isValid()) Contents->setCurrentIndex(at);
+    if (!Contents) return;
+    QHelpContentModel* model = engine_->contentModel();
+    if (model->isCreatingContents()) return;
+    const QUrl page = Browser->source().adjusted(QUrl::RemoveFragment);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex at = findPage(model, model->index(row, 0), page);
+        if (at.isValid()) {
+            Contents->setCurrentIndex(at);
+            Contents->scrollTo(at);
+            return;
+        }
+    }
 }
 
 }  // namespace rv::gui

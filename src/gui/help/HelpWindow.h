@@ -81,9 +81,12 @@ private:
     void buildNavigation();
     void runSearch();
     void syncContents();
+    // Follows the page now shown: the window title, the contents entry, pageShown.
+    void pageChanged();
 
     std::filesystem::path collection_;
     QHelpEngine* engine_ = nullptr;
+    QUrl shown_;  // the page pageChanged last followed
     bool searchReady_ = false;
     bool searchWaiting_ = false;  // a search asked for while the index was being built
 };
