@@ -32,6 +32,8 @@ bool copyInto(const fs::path& from, const fs::path& to) {
     fs::path part = to;
     part += ".part";
     if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec)) return false;
+    // The copy of a read-only installed file must still take the engine's writes.
+    fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
     fs::rename(part, to, ec);
     if (ec) fs::remove(part, ec);
     return !ec;
