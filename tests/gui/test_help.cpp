@@ -125,6 +125,15 @@ private slots:
         QVERIFY(help() && help()->isVisible());
         QCOMPARE(help()->currentUrl(), rv::gui::helpContentsUrl());
 
+        // Esc closes the help window.
+        QVERIFY(QTest::qWaitForWindowActive(help()));
+        QWidget* focus = help()->focusWidget();  // Esc goes where the typing goes
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY(!help());
+        click(main.HelpButton);
+        QVERIFY(help() && help()->isVisible());
+
         // The contents tree lists the topics and follows the page shown.
         waitForContentsAndIndex(help());
         QCOMPARE(help()->engine()->contentModel()->contentItemAt(help()->Contents->currentIndex())->url(),

@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -124,11 +125,22 @@ HelpWindow::HelpWindow(const std::filesystem::path& collection, QWidget* parent)
     layout->addLayout(tools);
     layout->addWidget(splitter, 1);
 
+    Browser->setFocus();  // the arrow and page keys scroll the topic
+
     // A comfortable reading size, never larger than the screen.
     QSize size(940, 680);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the help, as it closes the program's dialogs.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 HelpWindow::~HelpWindow() {

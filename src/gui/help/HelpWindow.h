@@ -77,6 +77,9 @@ signals:
     // A search has run and found `hits` topics.
     void searchDone(int hits);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildNavigation();
     void runSearch();
