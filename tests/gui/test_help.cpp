@@ -251,6 +251,24 @@ private slots:
             QVERIFY(s.HelpButton->isEnabled());
             click(s.HelpButton);
             checkShowsTopic(QStringLiteral("Search Window"), QStringLiteral("Search Window"));
+            // The help window takes clicks while the Search window is modal; one over the main
+            // window would be blocked.  (Clicks through the window system, which honours
+            // modality.)
+            auto windowClick = [](QWidget* w) {
+                const QPoint at = w->mapTo(w->window(), w->rect().center());
+                QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, at);
+            };
+            QVERIFY(QTest::qWaitForWindowExposed(help()));
+            windowClick(help()->ContentsButton);
+            QCOMPARE(help()->currentUrl(), rv::gui::helpContentsUrl());
+            {
+                HelpWindow blocked(rv::gui::preparedHelpCollection(sb.program()), &main);
+                blocked.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&blocked));
+                blocked.showKeyword(QStringLiteral("Import Window"));
+                windowClick(blocked.ContentsButton);
+                QCOMPARE(page(blocked.currentUrl()), QStringLiteral("topics/import-window.html"));
+            }
             searchChecked = true;
         });
         main.menuItem(QStringLiteral("MenuSearch"))->trigger();
