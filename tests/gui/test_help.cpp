@@ -374,6 +374,20 @@ private slots:
         QTest::keyClick(query, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 20000);
         QCOMPARE(done.back().front().toInt(), 0);
+
+        // The next help window reuses the index already written beside the collection.
+        delete w;
+        rv::gui::showHelp(nullptr);
+        w = help();
+        QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(w->searchReady(), 20000);
+        QSignalSpy again(w, &HelpWindow::searchDone);
+        w->Navigation->setCurrentIndex(2);
+        query = w->SearchQuery->findChild<QLineEdit*>();
+        QTest::keyClicks(query, QStringLiteral("camouflage"));
+        QTest::keyClick(query, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(again.size(), 1, 20000);
+        QCOMPARE(again.front().front().toInt(), hits);
     }
 
     // The program opens a copy of the collection in the program folder and renews it when the
