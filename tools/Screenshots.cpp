@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHelpContentWidget>
+#include <QHelpIndexWidget>
+#include <QHelpSearchQueryWidget>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -26,6 +30,9 @@
 #include "gui/db/TMySortOrder.h"
 #include "gui/edit/TMyEdit.h"
 #include "gui/edit/TSearchAndReplace.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
+#include "gui/help/HelpWindow.h"
 #include "gui/help/TAboutBox.h"
 #include "gui/help/TTipOfDay.h"
 #include "gui/labels/TChooseMedia.h"
@@ -213,6 +220,42 @@ bool replaceAndHelpWindows(const QString& dir) {
     return ok;
 }
 
+// The help window at its contents page, at a few topics, and on its index and search pages.
+bool helpWindow(const QString& dir) {
+    rvtest::Sandbox sb;
+    rv::gui::showHelp(nullptr);
+    rv::gui::HelpWindow* w = rv::gui::openHelpWindow();
+    if (!w || !QTest::qWaitForWindowExposed(w)) return false;
+    // The contents and the index are built in the background.
+    if (!QTest::qWaitFor([w] { return w->Contents->model()->rowCount() > 0 && w->Index->model()->rowCount() > 0; }, 10000))
+        return false;
+    QApplication::processEvents();
+    bool ok = save(*w, dir + QStringLiteral("/help_contents.png"));
+    const std::pair<const char*, const char*> topics[] = {
+        {rv::gui::helpkey::kInputWindow, "help_input_window.png"},
+        {rv::gui::helpkey::kSearchWindow, "help_search_window.png"},
+        {rv::gui::helpkey::kViewerConfiguration[4], "help_viewer_order.png"},
+        {rv::gui::helpkey::kUserDefinedReports, "help_user_reports.png"},
+        {rv::gui::helpkey::kBackupAndRestore, "help_backup_restore.png"}};
+    for (const auto& [keyword, file] : topics) {
+        rv::gui::showHelp(nullptr, keyword);
+        ok &= save(*w, dir + QLatin1Char('/') + QLatin1String(file));
+    }
+    w->Navigation->setCurrentIndex(1);
+    QTest::keyClicks(w->IndexLookFor, QStringLiteral("sort"));
+    ok &= save(*w, dir + QStringLiteral("/help_index.png"));
+    w->Navigation->setCurrentIndex(2);
+    if (auto* query = w->SearchQuery->findChild<QLineEdit*>()) {
+        QSignalSpy done(w, &rv::gui::HelpWindow::searchDone);
+        QTest::keyClicks(query, QStringLiteral("spine labels"));
+        QTest::keyClick(query, Qt::Key_Return);
+        if (!done.wait(20000)) return false;
+    }
+    ok &= save(*w, dir + QStringLiteral("/help_search.png"));
+    delete w;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +270,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    const bool ok = mainWindow(dir) && viewer(dir) && labelWindows(dir) && replaceAndHelpWindows(dir);
+    const bool ok =
+        mainWindow(dir) && viewer(dir) && labelWindows(dir) && replaceAndHelpWindows(dir) && helpWindow(dir);
     return ok ? 0 : 1;
 }

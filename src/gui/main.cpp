@@ -11,6 +11,7 @@
 #include "gui/edit/TSearchAndReplace.h"
 #include "gui/exchange/ExchangeCommands.h"
 #include "gui/help/TAboutBox.h"
+#include "gui/help/Help.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     rv::gui::installBackupCommands(main);  // Back Up Data and Restore Data
     rv::gui::installSearchAndReplace(main);  // Tools > Search and Replace
     rv::gui::installTipsAndAbout(main);      // the tip of the day (also at first activation) and About
+    rv::gui::installHelp(main);            // Help Contents: the help window
     main.show();
     return QApplication::exec();
 }
