@@ -226,28 +226,38 @@ StoreResult storeLevel(SearchCriteria& criteria, const SearchLevelRows& rows, co
 }
 
 bool containsFolded(std::string_view haystack, std::string_view needle) {
-    if (haystack.empty()) return false;
-    if (needle.size() > haystack.size()) return false;
-    char buffer[512];
-    std::string big;
-    char* folded = buffer;
-    if (haystack.size() > sizeof buffer) {
-        big.resize(haystack.size());
-        folded = big.data();
+    if (haystack.empty() || needle.size() > haystack.size()) return false;
+    if (needle.empty()) return true;
+    // Compared in place, a to z taken as upper case: no copy of the field per record.
+    const char first = needle.front();
+    const size_t last = haystack.size() - needle.size();
+    for (size_t i = 0; i <= last; ++i) {
+        if (fold(haystack[i]) != first) continue;
+        size_t k = 1;
+        while (k < needle.size() && fold(haystack[i + k]) == needle[k]) ++k;
+        if (k == needle.size()) return true;
     }
-    for (size_t i = 0; i < haystack.size(); ++i) folded[i] = fold(haystack[i]);
-    return std::string_view(folded, haystack.size()).find(needle) != std::string_view::npos;
+    return false;
 }
 
 bool matches(const SearchCriteria& criteria, const SearchRecord& record) {
     bool level = true;
+    // A range is two items on one field: its value is read once.
+    int readField = 0;
+    bool readDate = false;
+    double read = 0;
     for (const SearchItem& item : criteria.items) {
         switch (item.test) {
             case SearchTest::Equal:
             case SearchTest::Greater:
             case SearchTest::Less:
                 if (level) {
-                    const double value = item.isDate ? record.date(item.field) : record.number(item.field);
+                    if (item.field != readField || item.isDate != readDate) {
+                        readField = item.field;
+                        readDate = item.isDate;
+                        read = item.isDate ? record.date(item.field) : record.number(item.field);
+                    }
+                    const double value = read;
                     const double target = item.isDate ? item.date : item.number;
                     level = item.test == SearchTest::Equal ? value == target
                             : item.test == SearchTest::Greater ? value > target

@@ -1,12 +1,16 @@
 #include "core/db/TableFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "core/db/DatabaseError.h"
 #include "core/db/DbfFormat.h"
@@ -15,6 +19,82 @@
 namespace rv::db {
 
 namespace fs = std::filesystem;
+
+// ---- guarded mappings ----------------------------------------------------------------------
+// A read through a mapping of a file that another process has just shortened raises SIGBUS.
+// The mappings of table files are registered here; the handler puts a private page of zeros
+// over the faulting page of a registered mapping and marks it, so the reading goes on and
+// the owner raises the changed-file error at its next check.  A bus error anywhere else goes
+// to the handler that was there before (or ends the program as it would have).
+
+namespace {
+
+struct Guard {
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> faulted{false};
+};
+constexpr int kGuards = 64;
+Guard guards[kGuards];
+struct sigaction previousBusAction {};
+std::uintptr_t pageSize = 4096;
+
+void onBusError(int sig, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (Guard& g : guards) {
+        const std::uintptr_t begin = g.begin.load(std::memory_order_acquire);
+        if (begin == 0 || at < begin || at >= g.end.load(std::memory_order_acquire)) continue;
+        void* page = reinterpret_cast<void*>(at & ~(pageSize - 1));
+        if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) break;
+        g.faulted.store(true, std::memory_order_release);
+        return;  // the read is made again, now from the page of zeros
+    }
+    if ((previousBusAction.sa_flags & SA_SIGINFO) && previousBusAction.sa_sigaction) {
+        previousBusAction.sa_sigaction(sig, info, context);
+    } else if (!(previousBusAction.sa_flags & SA_SIGINFO) && previousBusAction.sa_handler != SIG_DFL &&
+               previousBusAction.sa_handler != SIG_IGN) {
+        previousBusAction.sa_handler(sig);
+    } else {
+        ::signal(SIGBUS, SIG_DFL);  // the read is made again and ends the program as before
+    }
+}
+
+void installBusHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (const long size = ::sysconf(_SC_PAGESIZE); size > 0) pageSize = std::uintptr_t(size);
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &previousBusAction);
+    });
+}
+
+// Registers [begin, begin + length); -1 when every guard is taken (the mapping then goes
+// unguarded or is not used).
+int guardMapping(const void* begin, size_t length) {
+    installBusHandler();
+    const auto b = reinterpret_cast<std::uintptr_t>(begin);
+    for (int i = 0; i < kGuards; ++i) {
+        std::uintptr_t expected = 0;
+        if (!guards[i].begin.compare_exchange_strong(expected, b, std::memory_order_acq_rel)) continue;
+        guards[i].faulted.store(false, std::memory_order_relaxed);
+        guards[i].end.store(b + length, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+bool guardFaulted(int guard) { return guard >= 0 && guards[guard].faulted.load(std::memory_order_acquire); }
+
+void releaseGuard(int guard) {
+    if (guard < 0) return;
+    guards[guard].end.store(0, std::memory_order_release);
+    guards[guard].begin.store(0, std::memory_order_release);
+}
+
+}  // namespace
 
 std::string inQuotes(const fs::path& p) {
     std::string quoted = "\"";
@@ -140,6 +220,8 @@ size_t TableFile::size() const {
 }
 
 void TableFile::unmap() const {
+    releaseGuard(mapGuard_);
+    mapGuard_ = -1;
     if (map_) ::munmap(const_cast<char*>(map_), mapSpan_);
     map_ = nullptr;
     mapLength_ = mapSpan_ = 0;
@@ -147,6 +229,12 @@ void TableFile::unmap() const {
 }
 
 void TableFile::remap() const {
+    // A mapping that met a shortened file holds pages of zeros instead of the file's: it is
+    // given up, and the file is reported changed.
+    if (guardFaulted(mapGuard_)) {
+        unmap();
+        changed();
+    }
     const size_t now = size();
     if (map_ && now <= mapSpan_) {
         mapLength_ = now;
@@ -160,6 +248,7 @@ void TableFile::remap() const {
     map_ = static_cast<const char*>(p);
     mapLength_ = now;
     mapSpan_ = span;
+    mapGuard_ = guardMapping(map_, mapSpan_);
 }
 
 std::string_view TableFile::mapped() const {
@@ -171,7 +260,7 @@ void TableFile::changed() const { throw DatabaseError(changedMessage(path_)); }
 
 const char* TableFile::record(int r) const {
     const size_t end = size_t(recordOffset(r)) + recordLength_;
-    if (r != checkedRecord_ || end > mapLength_) {
+    if (r != checkedRecord_ || end > mapLength_ || guardFaulted(mapGuard_)) {
         remap();
         if (end > mapLength_) changed();
         checkedRecord_ = r;
@@ -190,6 +279,42 @@ int TableFile::holeRecords(int r, int to) const {
     const int inHole = int(std::min<off_t>((data - at) / off_t(recordLength_), off_t(to - r + 1)));
     if (inHole > 0 && size_t(recordOffset(r + inHole)) > size()) changed();
     return inHole;
+}
+
+TableFile::Block::Block(const TableFile& file, off_t at, size_t bytes) : file_(file) {
+    if (size_t(at) + bytes > file.size()) file.changed();
+    const off_t start = at & ~off_t(pageSize - 1);
+    length_ = size_t(at - start) + bytes;
+    void* p = ::mmap(nullptr, length_, PROT_READ, MAP_SHARED, file.fd_, start);
+    if (p == MAP_FAILED) return;  // read with pread instead
+    base_ = p;
+    guard_ = guardMapping(base_, length_);
+    if (guard_ < 0) {
+        ::munmap(base_, length_);
+        base_ = nullptr;
+        return;
+    }
+    // The page tables are filled in one call instead of one fault per few pages; a file that
+    // has just become shorter fails here.
+#ifdef MADV_POPULATE_READ
+    if (::madvise(base_, length_, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
+        releaseGuard(guard_);
+        ::munmap(base_, length_);
+        base_ = nullptr;
+        guard_ = -1;
+        file.changed();
+    }
+#endif
+    records_ = static_cast<const char*>(base_) + (at - start);
+}
+
+TableFile::Block::~Block() {
+    releaseGuard(guard_);
+    if (base_) ::munmap(base_, length_);
+}
+
+void TableFile::Block::check() const {
+    if (guardFaulted(guard_)) file_.changed();
 }
 
 bool TableFile::readBlock(char* into, size_t bytes, off_t at) const {

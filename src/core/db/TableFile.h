@@ -1,14 +1,18 @@
 #pragma once
 // One open table file for the table engine: the descriptor with its presence lock, the file
 // mapped for reading the records one at a time, the header's first bytes mapped for writing,
-// and passes over many records that read the file with pread.
+// and passes over many records that map the file a block at a time.
 //
 // Another program may shorten the file while it is open.  Every record is looked up against
 // the file's size (checked again whenever a different record is asked for) and passes check
-// each block they read, so a shrunken file raises DatabaseError (changedMessage) instead of a
-// bus error.  Nothing is read in ahead: a page comes into memory when a record on it is
-// looked at, and pages read by a pass are not kept mapped, so the memory of an open table
-// grows with the records shown, not with the file.
+// each block before they map it, so a shrunken file raises DatabaseError (changedMessage).
+// The file can still shrink in the moment between such a check and the reading; the mappings
+// are guarded for that moment: a bus error inside one puts a page of zeros where the file
+// page was and marks the mapping, and the next look-up or the end of the block raises the
+// same DatabaseError instead of the program dying.  Nothing is read in ahead: a page comes
+// into memory when a record on it is looked at, and the blocks of a pass are unmapped when
+// the pass leaves them, so the memory of an open table grows with the records shown, not
+// with the file.
 //
 // The locks are FileLock.h's: a read lock on the presence byte for a shared open, a write
 // lock for an exclusive one.
@@ -67,11 +71,32 @@ public:
     std::string_view mapped() const;
     // Record r's bytes in the mapping; DatabaseError when the file no longer holds them.
     const char* record(int r) const;
-    // Calls fn(r, bytes) for records from..to in order, reading the file in large blocks
-    // with pread.  Holes of a sparse file are not read; their records are all zero bytes.
+    // Calls fn(r, bytes) for records from..to in order, mapping the file in large blocks
+    // (read with pread where no guarded mapping can be had).  Holes of a sparse file are not
+    // read; their records are all zero bytes.
     template <class Fn>
     void forEachRecord(int from, int to, Fn&& fn) const;
     [[noreturn]] void changed() const;
+
+    // One block of records mapped for a pass, guarded against the file shrinking under it;
+    // unmapped when it goes.  records() is nullptr when the block could not be mapped.
+    class Block {
+    public:
+        Block(const TableFile& file, off_t at, size_t bytes);
+        ~Block();
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        const char* records() const { return records_; }
+        // Raises the changed-file error when the file shrank while the block was read.
+        void check() const;
+
+    private:
+        const TableFile& file_;
+        void* base_ = nullptr;
+        size_t length_ = 0;
+        const char* records_ = nullptr;
+        int guard_ = -1;
+    };
 
     // ---- The header's first bytes, mapped for writing (nullptr when not writable) ----
     // The page is the file's own page in the page cache, so a store is in the file as soon as
@@ -96,6 +121,7 @@ private:
     mutable size_t mapLength_ = 0;  // the file size last seen; bytes below it may be touched
     mutable size_t mapSpan_ = 0;    // the mapping, with room for the file to grow
     mutable int checkedRecord_ = 0; // the record whose bytes were last seen inside the file
+    mutable int mapGuard_ = -1;     // the guard of the mapping (-1: unguarded)
     char* header_ = nullptr;
 };
 
@@ -103,8 +129,8 @@ template <class Fn>
 void TableFile::forEachRecord(int from, int to, Fn&& fn) const {
     if (from > to) return;
     const size_t rl = recordLength_;
-    const size_t perBlock = std::max<size_t>(1, (size_t(1) << 20) / rl);
-    std::string block(perBlock * rl, '\0');
+    const size_t perBlock = std::max<size_t>(1, (size_t(8) << 20) / rl);
+    std::string buffer;  // only when a block cannot be mapped
     const std::string zeros(rl, '\0');
     int r = from;
     while (r <= to) {
@@ -113,8 +139,16 @@ void TableFile::forEachRecord(int from, int to, Fn&& fn) const {
             continue;
         }
         const int n = int(std::min<size_t>(perBlock, size_t(to - r + 1)));
-        if (!readBlock(block.data(), size_t(n) * rl, recordOffset(r))) changed();
-        for (int k = 0; k < n; ++k, ++r) fn(r, block.data() + size_t(k) * rl);
+        const size_t bytes = size_t(n) * rl;
+        Block block(*this, recordOffset(r), bytes);
+        const char* data = block.records();
+        if (!data) {
+            buffer.resize(bytes);
+            if (!readBlock(buffer.data(), bytes, recordOffset(r))) changed();
+            data = buffer.data();
+        }
+        for (int k = 0; k < n; ++k, ++r) fn(r, data + size_t(k) * rl);
+        block.check();
     }
 }
 

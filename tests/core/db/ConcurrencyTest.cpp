@@ -14,6 +14,7 @@
 
 #include "core/db/DbfFormat.h"
 #include "core/db/Table.h"
+#include "core/db/TableFile.h"
 #include "core/db/DbTestSupport.h"
 
 using namespace rv::db;
@@ -342,5 +343,61 @@ TEST(Concurrency, TableShortenedByAnotherProcessRaisesAnErrorNotASignal) {
         const int status = waitFor(child);
         ASSERT_TRUE(WIFEXITED(status)) << s.name << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), s.exit) << s.name << ": 0 no error, 2 the error, 4 another message";
+    }
+}
+
+// The file shrinks in the very moment between the size check and the reading: in the middle
+// of a pass over mapped blocks, or after a record was looked up and before its bytes are
+// read.  The reading meets zeros instead of a bus error, and the next check raises the
+// changed-file error.
+TEST(Concurrency, AFileShortenedWhileItsBytesAreReadRaisesAnErrorNotASignal) {
+    TempDir dir;
+    Table setup;
+    const fs::path p = indexedVideoTable(setup, dir.path(), 3000);
+    setup.close();
+    const std::string bytes = readBytes(p);
+    const uint32_t headerLength = uint8_t(bytes[8]) | uint32_t(uint8_t(bytes[9])) << 8;
+    const uint32_t recordLength = uint8_t(bytes[10]) | uint32_t(uint8_t(bytes[11])) << 8;
+    const auto size = fs::file_size(p);
+    const auto cut = [&] {
+        if (::truncate(p.c_str(), off_t(size / 2)) != 0) ::_exit(3);
+    };
+    struct Step {
+        const char* name;
+        std::function<void(TableFile&)> run;
+    };
+    const std::vector<Step> steps = {
+        {"pass", [&](TableFile& f) {
+             long sum = 0;
+             f.forEachRecord(1, 3000, [&](int r, const char* data) {
+                 if (r == 1) cut();
+                 sum += data[int(recordLength) - 1];
+             });
+             if (sum == -1) ::_exit(6);  // keeps the reads
+         }},
+        {"record", [&](TableFile& f) {
+             const volatile char* last = f.record(3000);
+             cut();
+             if (last[0] == 'x') ::_exit(6);  // read after the cut: zeros, not a bus error
+             (void)f.record(1);
+         }},
+    };
+    for (const Step& s : steps) {
+        fs::resize_file(p, size);
+        pid_t child = spawn([&] {
+            TableFile f;
+            f.open(p, false, true);
+            f.setRecordLayout(headerLength, recordLength);
+            try {
+                s.run(f);
+            } catch (const DatabaseError& e) {
+                if (std::string(e.what()).find("was changed by another program") == std::string::npos) ::_exit(4);
+                ::_exit(2);
+            }
+            ::_exit(0);
+        });
+        const int status = waitFor(child);
+        ASSERT_TRUE(WIFEXITED(status)) << s.name << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << s.name << ": 0 no error, 2 the error, 4 another message";
     }
 }
