@@ -9,6 +9,7 @@
 #include "gui/browse/Viewer.h"
 #include "gui/edit/TMyEdit.h"
 #include "gui/exchange/ExchangeCommands.h"
+#include "gui/reports/ReportCommands.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     rv::gui::installSearch(main);        // search by form, locate and locate next
     rv::gui::installExchange(main);      // Import and Export
     rv::gui::installBackupCommands(main);  // Back Up Data and Restore Data
+    rv::gui::installReports(main);       // Print and Reports (the Reports window), Print Record of the editor
     main.show();
     return QApplication::exec();
 }

@@ -1,0 +1,88 @@
+#include "gui/edit/RecordPrintout.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrintDialog>
+
+#include "core/edit/RecordPrintout.h"
+#include "gui/common/Prompt.h"
+#include "gui/common/Text.h"
+
+namespace rv::gui {
+
+namespace {
+
+PrintDialogFunction& printDialog() {
+    static PrintDialogFunction dialog = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog d(&printer, parent);
+        return d.exec() == QDialog::Accepted;
+    };
+    return dialog;
+}
+
+bool busy = false;
+
+// The printout's platform: a painter on the printer, lengths in device units.
+class PainterTarget : public rv::edit::RecordPrintTarget {
+public:
+    PainterTarget(QPainter& painter, QPagedPaintDevice& device) : painter_(painter), device_(device) {
+        QFont font(QString::fromLatin1(rv::edit::kRecordPrintFont));
+        font.setPointSize(rv::edit::kRecordPrintPoints);
+        painter_.setFont(QFont(font, &device_));
+        painter_.setPen(Qt::black);
+    }
+    int pageWidth() const override { return device_.width(); }
+    int pageHeight() const override { return device_.height(); }
+    int textHeight(const std::string& text) const override {
+        return painter_.fontMetrics().boundingRect(toQ(text)).height();
+    }
+    void drawText(int x, int y, const std::string& text) override {
+        painter_.drawText(x, y + painter_.fontMetrics().ascent(), toQ(text));
+    }
+    void newPage() override { device_.newPage(); }
+
+private:
+    QPainter& painter_;
+    QPagedPaintDevice& device_;
+};
+
+}  // namespace
+
+void setPrintDialog(PrintDialogFunction dialog) { printDialog() = std::move(dialog); }
+
+bool drawRecordPages(QPagedPaintDevice& device, const rv::edit::EditorRecord& boxes,
+                     const rv::app::Settings& settings, int copies) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    PainterTarget target(painter, device);
+    const auto lines = rv::edit::recordPrintLines(boxes, [&settings](int n) { return settings.displayNames[n]; });
+    rv::edit::printRecordPages(target, lines, copies);
+    return painter.end();
+}
+
+void PrintRecord(QWidget* parent, const rv::edit::EditorRecord& boxes, const rv::app::Settings& settings) {
+    if (busy) {
+        prompt().error(parent, toQ(rv::edit::kRecordPrintBusyMessage));
+        return;
+    }
+    busy = true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(toQ(rv::edit::kRecordPrintTitle));
+    if (!printDialog()(printer, parent)) {
+        busy = false;
+        return;
+    }
+    // The pages of every copy are drawn here, so the printer itself makes one copy.
+    const int copies = std::max(1, printer.copyCount());
+    printer.setCopyCount(1);
+    printer.setDocName(toQ(rv::edit::kRecordPrintTitle));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = drawRecordPages(printer, boxes, settings, copies);
+    QApplication::restoreOverrideCursor();
+    busy = false;
+    if (!ok) prompt().error(parent, QStringLiteral("The printer could not be started."));
+}
+
+}  // namespace rv::gui
