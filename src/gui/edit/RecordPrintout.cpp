@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 
@@ -27,7 +26,8 @@ bool busy = false;
 // The printout's platform: a painter on the printer, lengths in device units.
 class PainterTarget : public rv::edit::RecordPrintTarget {
 public:
-    PainterTarget(QPainter& painter, QPagedPaintDevice& device) : painter_(painter), device_(device) {
+    PainterTarget(QPainter& painter, QPaintDevice& device, std::function<void()> newPage)
+        : painter_(painter), device_(device), newPage_(std::move(newPage)) {
         QFont font(QString::fromLatin1(rv::edit::kRecordPrintFont));
         font.setPointSize(rv::edit::kRecordPrintPoints);
         painter_.setFont(QFont(font, &device_));
@@ -41,22 +41,25 @@ public:
     void drawText(int x, int y, const std::string& text) override {
         painter_.drawText(x, y + painter_.fontMetrics().ascent(), toQ(text));
     }
-    void newPage() override { device_.newPage(); }
+    void newPage() override {
+        if (newPage_) newPage_();
+    }
 
 private:
     QPainter& painter_;
-    QPagedPaintDevice& device_;
+    QPaintDevice& device_;
+    std::function<void()> newPage_;
 };
 
 }  // namespace
 
 void setPrintDialog(PrintDialogFunction dialog) { printDialog() = std::move(dialog); }
 
-bool drawRecordPages(QPagedPaintDevice& device, const rv::edit::EditorRecord& boxes,
+bool drawRecordPages(QPaintDevice& device, const std::function<void()>& newPage, const rv::edit::EditorRecord& boxes,
                      const rv::app::Settings& settings, int copies) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
-    PainterTarget target(painter, device);
+    PainterTarget target(painter, device, newPage);
     const auto lines = rv::edit::recordPrintLines(boxes, [&settings](int n) { return settings.displayNames[n]; });
     rv::edit::printRecordPages(target, lines, copies);
     return painter.end();
@@ -79,7 +82,7 @@ void PrintRecord(QWidget* parent, const rv::edit::EditorRecord& boxes, const rv:
     printer.setCopyCount(1);
     printer.setDocName(toQ(rv::edit::kRecordPrintTitle));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = drawRecordPages(printer, boxes, settings, copies);
+    const bool ok = drawRecordPages(printer, [&printer] { printer.newPage(); }, boxes, settings, copies);
     QApplication::restoreOverrideCursor();
     busy = false;
     if (!ok) prompt().error(parent, QStringLiteral("The printer could not be started."));

@@ -9,7 +9,7 @@
 #include "core/app/Settings.h"
 #include "core/edit/EditorRecord.h"
 
-class QPagedPaintDevice;
+class QPaintDevice;
 class QWidget;
 
 namespace rv::gui {
@@ -23,9 +23,9 @@ void PrintRecord(QWidget* parent, const rv::edit::EditorRecord& boxes, const rv:
 using PrintDialogFunction = std::function<bool(QPrinter& printer, QWidget* parent)>;
 void setPrintDialog(PrintDialogFunction dialog);
 
-// The pages of the printout on a device that has begun nothing yet; false when it could not
-// be started.
-bool drawRecordPages(QPagedPaintDevice& device, const rv::edit::EditorRecord& boxes,
+// The pages of the printout on a device that has begun nothing yet; `newPage` starts the next
+// page (QPagedPaintDevice::newPage for a printer).  False when the device could not be started.
+bool drawRecordPages(QPaintDevice& device, const std::function<void()>& newPage, const rv::edit::EditorRecord& boxes,
                      const rv::app::Settings& settings, int copies);
 
 }  // namespace rv::gui

@@ -108,6 +108,7 @@ TUserReport::TUserReport(rr::ReportDefinition& current, rr::ReportStore& store, 
         for (QLineEdit* e : {TitleLineFont, ColumnHeaderFont, RepBodyDataFont, FootnoteFont}) e->setReadOnly(true);
         SetFonts = named(new QPushButton(QStringLiteral("&Set Fonts"), fontBox), "SetFonts");
         l->addRow(QString(), SetFonts);
+        SetFonts->setAutoDefault(false);
         connect(SetFonts, &QPushButton::clicked, this, &TUserReport::SetFontsClick);
     }
     grid->addWidget(fontBox, 1, 0);
@@ -121,6 +122,7 @@ TUserReport::TUserReport(rr::ReportDefinition& current, rr::ReportStore& store, 
         UseTotals = named(new QCheckBox(QStringLiteral("Use Totals"), contentBox), "UseTotals");
         l->addRow(UseTotals);
         SpecifyButton = named(new QPushButton(QStringLiteral("&Specify Report Content"), contentBox), "SpecifyButton");
+        SpecifyButton->setAutoDefault(false);
         l->addRow(SpecifyButton);
         connect(NumLines, &QLineEdit::editingFinished, this, &TUserReport::NumLinesExit);
         connect(SpecifyButton, &QPushButton::clicked, this, &TUserReport::SpecifyButtonClick);

@@ -96,7 +96,7 @@ public:
     bool editAt(const QPoint& point);
 
     QLabel* NamePanelLabel = nullptr;
-    LayoutArea* Area = nullptr;
+    QWidget* Area = nullptr;  // the drawing area
     QPushButton *OkButton = nullptr, *CancelButton = nullptr;
 
 private:
