@@ -170,6 +170,7 @@ TMyReport::TMyReport(ReportWindowContext context, QWidget* parent)
         connect(MediaList, &QTableWidget::cellDoubleClicked, this, &TMyReport::MediaListDblClick);
         l->addWidget(MediaCaption);
         l->addWidget(MediaList);
+        l->addStretch();
         labels->addLayout(l);
     }
     {
@@ -208,6 +209,7 @@ TMyReport::TMyReport(ReportWindowContext context, QWidget* parent)
         n->addWidget(note);
         l->addWidget(LabelStyle);
         l->addWidget(NotesBox);
+        l->addStretch();
         labels->addLayout(l);
     }
 

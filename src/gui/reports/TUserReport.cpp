@@ -75,6 +75,10 @@ TUserReport::TUserReport(rr::ReportDefinition& current, rr::ReportStore& store, 
     setWindowTitle(QStringLiteral("Report Definition"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    auto* right = new QVBoxLayout;  // content and margins share the right column
+    right->setSpacing(2);
 
     auto* nameBox = new QGroupBox(QStringLiteral("Report Name"), this);
     ReportName = edit(nameBox, "ReportName", int(rr::kNameLength));
@@ -127,7 +131,7 @@ TUserReport::TUserReport(rr::ReportDefinition& current, rr::ReportStore& store, 
         connect(NumLines, &QLineEdit::editingFinished, this, &TUserReport::NumLinesExit);
         connect(SpecifyButton, &QPushButton::clicked, this, &TUserReport::SpecifyButtonClick);
     }
-    grid->addWidget(contentBox, 1, 1);
+    right->addWidget(contentBox);
 
     auto* titleBox = new QGroupBox(QStringLiteral("Report Titles"), this);
     {
@@ -151,30 +155,35 @@ TUserReport::TUserReport(rr::ReportDefinition& current, rr::ReportStore& store, 
         VertLines = named(new QCheckBox(QStringLiteral("Vertical Lines"), miscBox), "VertLines");
         LandOrient = named(new QCheckBox(QStringLiteral("Print Landscape"), miscBox), "LandOrient");
         QCheckBox* boxes[] = {Level1Group, Level2Group, ColumnHeaders, DateOnPage, HorzLines, PageNumbers, VertLines, LandOrient};
-        for (int i = 0; i < 8; ++i) l->addWidget(boxes[i], i / 2, i % 2);
+        for (int i = 0; i < 8; ++i) l->addWidget(boxes[i], i % 2, i / 2);
         connect(Level1Group, &QCheckBox::clicked, this, [this] {
             Level2Group->setEnabled(Level1Group->isChecked());
         });
     }
-    grid->addWidget(miscBox, 3, 0);
+    grid->addWidget(miscBox, 3, 0, 1, 2);
 
     auto* marginBox = new QGroupBox(QStringLiteral("Margins (in inches)"), this);
     {
-        auto* l = new QFormLayout(marginBox);
+        auto* l = new QGridLayout(marginBox);
         TopMargin = edit(marginBox, "TopMargin", 5);
         BottomMargin = edit(marginBox, "BottomMargin", 5);
         LeftMargin = edit(marginBox, "LeftMargin", 5);
         RightMargin = edit(marginBox, "RightMargin", 5);
-        l->addRow(QStringLiteral("Top"), TopMargin);
-        l->addRow(QStringLiteral("Bottom"), BottomMargin);
-        l->addRow(QStringLiteral("Left"), LeftMargin);
-        l->addRow(QStringLiteral("Right"), RightMargin);
+        const std::pair<const char*, QLineEdit*> margins[] = {
+            {"Top", TopMargin}, {"Bottom", BottomMargin}, {"Left", LeftMargin}, {"Right", RightMargin}};
+        int i = 0;
+        for (auto [caption, e] : margins) {
+            l->addWidget(new QLabel(QString::fromLatin1(caption), marginBox), i / 2, (i % 2) * 2);
+            l->addWidget(e, i / 2, (i % 2) * 2 + 1);
+            ++i;
+        }
         for (QLineEdit* e : {TopMargin, BottomMargin, LeftMargin, RightMargin}) {
             e->setFixedWidth(60);
             connect(e, &QLineEdit::editingFinished, this, &TUserReport::NumLinesExit);
         }
     }
-    grid->addWidget(marginBox, 3, 1);
+    right->addWidget(marginBox);
+    grid->addLayout(right, 1, 1);
 
     auto* buttons = new QHBoxLayout;
     UpdateButton = named(new QPushButton(QStringLiteral("&Update"), this), "UpdateButton");
@@ -194,6 +203,11 @@ TUserReport::TUserReport(rr::ReportDefinition& current, rr::ReportStore& store, 
     });
     connect(ReportName, &QLineEdit::editingFinished, this, &TUserReport::ReportNameExit);
 
+    for (QGroupBox* box : findChildren<QGroupBox*>())
+        if (box->layout()) {
+            box->layout()->setContentsMargins(6, 2, 6, 2);
+            box->layout()->setSpacing(2);
+        }
     FormShow();
 }
 
@@ -370,7 +384,9 @@ void TUserReport::SetFontsClick() {
 
 namespace {
 constexpr int kLeft = 4, kRight = 629, kFirstRow = 75, kRowHeight = 20, kTotalsTop = 355, kTotalsBottom = 376;
-constexpr int kAreaHeight = 390;
+// The note and the name panel stand above the drawing area, in the dialog's first 45 pixels.
+constexpr int kAreaTop = 45;
+constexpr int kAreaHeight = 380 - kAreaTop;
 }  // namespace
 
 class LayoutArea : public QWidget {
@@ -413,12 +429,12 @@ protected:
         const double f = layout_.factor_;
         p.setPen(Qt::black);
         if (d.lineCount > 0) {
-            p.drawText(QPointF(kLeft * f, (kFirstRow - 6) * f), QStringLiteral("Report Body"));
+            p.drawText(QPointF(kLeft * f, (kFirstRow - kAreaTop - 6) * f), QStringLiteral("Report Body"));
             for (int i = 0; i < d.lineCount; ++i) drawRow(i);
         }
         if (layout_.useTotals_) {
             p.setPen(Qt::black);
-            p.drawText(QPointF(kLeft * f, (kTotalsTop - 6) * f), QStringLiteral("Report Totals"));
+            p.drawText(QPointF(kLeft * f, (kTotalsTop - kAreaTop - 6) * f), QStringLiteral("Report Totals"));
             drawRow(-1);
         }
     }
@@ -455,6 +471,8 @@ TRepLayout::TRepLayout(rr::ReportDefinition& current, bool useTotals, int width,
     setWindowTitle(QStringLiteral("Specify Report Layout"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
     auto* note = new QLabel(QStringLiteral("Using the left mouse button, click on the area where you would like to add "
                                            "or change the report layout."), this);
     note->setWordWrap(true);
@@ -483,8 +501,8 @@ TRepLayout::TRepLayout(rr::ReportDefinition& current, bool useTotals, int width,
 
 QRect TRepLayout::rowRect(int line) const {
     const double f = factor_;
-    if (line < 0) return QRect(int(kLeft * f), int(kTotalsTop * f), int((kRight - kLeft) * f), int((kTotalsBottom - kTotalsTop) * f));
-    return QRect(int(kLeft * f), int((kFirstRow + line * kRowHeight) * f), int((kRight - kLeft) * f), int(kRowHeight * f));
+    if (line < 0) return QRect(int(kLeft * f), int((kTotalsTop - kAreaTop) * f), int((kRight - kLeft) * f), int((kTotalsBottom - kTotalsTop) * f));
+    return QRect(int(kLeft * f), int((kFirstRow - kAreaTop + line * kRowHeight) * f), int((kRight - kLeft) * f), int(kRowHeight * f));
 }
 
 std::vector<rr::LayoutCell> TRepLayout::rowCells(int line) const {
