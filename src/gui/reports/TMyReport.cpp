@@ -235,6 +235,9 @@ TMyReport::TMyReport(ReportWindowContext context, QWidget* parent)
     connect(HelpButton, &QPushButton::clicked, MenuHelp, &QAction::trigger);
     connect(ExitButton, &QPushButton::clicked, this, &QWidget::close);
 
+    // The help viewer comes with the help subsystem; until it is there Help stays off.
+    HelpButton->setEnabled(static_cast<bool>(context_.help));
+    MenuHelp->setEnabled(static_cast<bool>(context_.help));
     FormShow();
 }
 

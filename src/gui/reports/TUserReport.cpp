@@ -236,10 +236,16 @@ void TUserReport::FormShow() {
     RightMargin->setText(toQ(rr::marginText(d.rightMargin)));
     for (QCheckBox* b : {ColumnHeaders, HorzLines, VertLines}) b->setEnabled(rr::lineOptionsEnabled(d.lineCount));
     DeleteButton->setEnabled(!isNew_);
+    HelpButton->setEnabled(static_cast<bool>(help_));
     openingName_ = d.name;
     reports::paintReportColors(this, settings_);
     reports::place(this, settings_, factor_);
     ReportName->setFocus();
+}
+
+void TUserReport::setHelp(std::function<void(const QString&)> help) {
+    help_ = std::move(help);
+    HelpButton->setEnabled(static_cast<bool>(help_));
 }
 
 int TUserReport::checkedWidth() const { return Chars150->isChecked() ? 150 : Chars120->isChecked() ? 120 : 90; }

@@ -31,7 +31,7 @@ public:
     // `position`: the definition's place in the file (Modify); ignored for a new report.
     TUserReport(rv::reports::ReportDefinition& current, rv::reports::ReportStore& store, bool isNew, int position,
                 rv::app::Settings& settings, double factor, QWidget* parent = nullptr);
-    void setHelp(std::function<void(const QString&)> help) { help_ = std::move(help); }
+    void setHelp(std::function<void(const QString&)> help);
 
     // After the dialog closed: where Update wrote the definition (-1: nothing written), and
     // whether Delete removed it.
