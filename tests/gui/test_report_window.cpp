@@ -259,6 +259,50 @@ private slots:
         QCOMPARE(s.labelMediaNumbers[1][2], std::string("M-042"));
     }
 
+    void labelRunThroughTheHooksLiftsTheSearchAndPreviews() {
+        Program p;
+        TMain& w = *p.main;
+        auto& s = w.settings();
+        s.whatToPrint = 3;
+        s.labelSize = 1;
+        s.labelMediaNumbers = {};
+        s.labelMediaNumbers[0][0] = "A-001";
+        QVERIFY(w.search().start(rvtest::titleCriteria("star")));
+        rv::gui::LabelRun seen;
+        bool searchDuringRun = true;
+        rv::gui::labelHooks().run = [&](QWidget*, const rv::gui::LabelRun& run) {
+            seen = run;
+            searchDuringRun = w.searchInForce();
+            run.engine->beginPage();
+            run.engine->drawText(1, 1, "Label");
+            run.engine->endPage();
+            run.engine->finish();
+            return false;
+        };
+        bool previewed = false;
+        const bool ran = withReports([&] { w.MenuReports->trigger(); }, [&](TMyReport& r) {
+            QVERIFY(r.FaceLabels->isChecked());
+            QCOMPARE(r.focusWidget(), r.MediaList);
+            rvtest::whenModal<rv::gui::TMyPreview>([&](rv::gui::TMyPreview& v) {
+                previewed = true;
+                QCOMPARE(v.windowTitle(), QStringLiteral("Label Printing"));
+                QCOMPARE(v.pageCount(), 1);
+                QVERIFY(!v.MenuPrintRange->isEnabled());
+                QVERIFY(!v.MenuNext->isEnabled());
+                QVERIFY(v.MenuPrintPage->isEnabled());
+            });
+            QTest::mouseClick(r.ViewButton, Qt::LeftButton);
+        });
+        rv::gui::labelHooks() = {};
+        QVERIFY(ran);
+        QVERIFY(previewed);
+        QCOMPARE(seen.kindCode, 1);
+        QCOMPARE(seen.mode, 2);
+        QCOMPARE(seen.mediaNumbers[0][0], std::string("A-001"));
+        QVERIFY(!searchDuringRun);  // label runs scan the whole database
+        QVERIFY(w.searchInForce());
+    }
+
     void printerSelection() {
         Sandbox sb;
         rv::app::Settings s;

@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "core/app/Session.h"
 #include "core/reports/ReportRenderer.h"
 #include "core/reports/TextFileEngine.h"
@@ -147,7 +149,6 @@ TMyReport::TMyReport(ReportWindowContext context, QWidget* parent)
         connect(ModifyButton, &QPushButton::clicked, this, &TMyReport::DoModify);
         connect(NewButton, &QPushButton::clicked, this, &TMyReport::DoNew);
     }
-    connect(ReportBox, &QListWidget::itemDoubleClicked, this, [this] { DoIt(ViewMode); });
 
     // Label mode, in the same place.
     auto* labels = new QHBoxLayout;
@@ -318,15 +319,16 @@ void TMyReport::labelSizeClick(int stock) {
 
 void TMyReport::setMode() {
     const bool labels = labelMode();
-    for (QWidget* w : {static_cast<QWidget*>(MediaCaption), static_cast<QWidget*>(MediaList),
-                       static_cast<QWidget*>(LabelStyle), static_cast<QWidget*>(NotesBox)}) {
-        w->setVisible(labels);
-        w->setEnabled(labels);
+    const std::array<QWidget*, 4> labelParts{MediaCaption, MediaList, LabelStyle, NotesBox};
+    const std::array<QWidget*, 4> reportParts{ReportCaption, ReportBox, NewButton, ModifyButton};
+    // The parts of the mode left are hidden first, so the window never has to hold both.
+    for (QWidget* w : labels ? reportParts : labelParts) {
+        w->setVisible(false);
+        w->setEnabled(false);
     }
-    for (QWidget* w : {static_cast<QWidget*>(ReportCaption), static_cast<QWidget*>(ReportBox),
-                       static_cast<QWidget*>(NewButton), static_cast<QWidget*>(ModifyButton)}) {
-        w->setVisible(!labels);
-        w->setEnabled(!labels);
+    for (QWidget* w : labels ? labelParts : reportParts) {
+        w->setVisible(true);
+        w->setEnabled(true);
     }
     MenuModify->setEnabled(!labels);
     MenuNew->setEnabled(!labels);
