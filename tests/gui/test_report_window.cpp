@@ -356,9 +356,12 @@ private slots:
 
     void viewShowsThePreviewThatZoomsPrintsAndSaves() {
         Program p;
-        std::vector<std::string> many;
-        for (int i = 0; i < 120; ++i) many.push_back("Film " + std::to_string(1000 + i));
-        rvtest::videoTable(p.sb.root() / "MANY.DBF", many);
+        rv::db::Table& t = p.main->table();
+        for (int i = 0; i < 120; ++i) {
+            t.append();
+            t.setString("Title", "Film " + std::to_string(1000 + i));
+            t.post();
+        }
         auto& s = p.main->settings();
         s.reportLeft = 10;
         s.reportTop = 20;
@@ -366,6 +369,7 @@ private slots:
         s.reportHeight = 500;
         const auto pdf = p.sb.root() / "preview.pdf", range = p.sb.root() / "range.pdf";
         bool previewed = false;
+        int previewPages = 0;
         const bool ran = withReports([&] { p.main->MenuReports->trigger(); }, [&](TMyReport& r) {
             r.ReportBox->setCurrentRow(4);  // Large Report
             finishRun();
@@ -390,8 +394,21 @@ private slots:
                 QVERIFY(v.zoom() < width);
                 QVERIFY(v.Scroller->widget()->width() <= v.Scroller->viewport()->width() + 1);
                 QVERIFY(v.Scroller->widget()->height() <= v.Scroller->viewport()->height() + 1);
+                const int pages = previewPages = v.pageCount();
+                QVERIFY(pages >= 3);
                 QTest::mouseClick(v.NextButton, Qt::LeftButton);
-                QCOMPARE(v.page(), 1);  // the run covered five records: one page
+                QCOMPARE(v.PageLabel->text(), QStringLiteral("Page 2 of %1").arg(pages));
+                v.PageEdit->selectAll();
+                QTest::keyClicks(v.PageEdit, QString::number(pages + 5));
+                QTest::keyClick(v.PageEdit, Qt::Key_Return);
+                QCOMPARE(v.page(), pages);  // past the end: the last page
+                QTest::mouseClick(v.NextButton, Qt::LeftButton);
+                QCOMPARE(v.page(), pages);
+                v.MenuFirst->trigger();
+                QCOMPARE(v.PageEdit->text(), QStringLiteral("1"));
+                v.MenuLast->trigger();
+                v.MenuPrevious->trigger();
+                QCOMPARE(v.page(), pages - 1);
                 v.MenuUseColor->trigger();
                 QVERIFY(!v.useColor());
                 QVERIFY(!v.MenuUseColor->isChecked());
@@ -401,6 +418,8 @@ private slots:
                 // No printer is installed here: printing asks for a PDF file.
                 p.sb.prompt().files.push_back(QString::fromStdString(range.string()));
                 rvtest::whenModal<rv::gui::TPrintRange>([](rv::gui::TPrintRange& pr) {
+                    pr.StartPage->setText(QStringLiteral("2"));
+                    pr.EndPage->setText(QStringLiteral("3"));
                     QTest::mouseClick(pr.PrintButton, Qt::LeftButton);
                 });
                 v.MenuPrintRange->trigger();
@@ -411,8 +430,8 @@ private slots:
         });
         QVERIFY(ran);
         QVERIFY(previewed);
-        QCOMPARE(pdfPages(pdf), 1);
-        QCOMPARE(pdfPages(range), 1);
+        QCOMPARE(pdfPages(pdf), previewPages);
+        QCOMPARE(pdfPages(range), 2);
         QCOMPARE(s.reportLeft, 30);
         QCOMPARE(s.reportTop, 40);
         QCOMPARE(s.reportWidth, 600);
