@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/app/Formats.h"
+
 #include "core/db/FieldCatalog.h"
 #include "core/reports/ReportWindow.h"
 
@@ -11,14 +13,8 @@ namespace rv::reports {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 std::optional<double> parseDecimal(std::string_view text) {
-    std::string t(trimmed(text));
+    std::string t(rv::app::trim(text));
     std::replace(t.begin(), t.end(), ',', '.');
     if (t.empty()) return std::nullopt;
     double value = 0;
@@ -116,7 +112,7 @@ std::string marginText(double inches) {
 }
 
 std::string trimCut(std::string_view text, std::size_t room) {
-    return std::string(trimmed(text).substr(0, room));
+    return std::string(rv::app::trim(text).substr(0, room));
 }
 
 void applyForm(ReportDefinition& def, const DesignerForm& form) {

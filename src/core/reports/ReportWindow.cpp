@@ -4,17 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/app/Formats.h"
+
 namespace rv::reports {
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
 
 int whatToPrintOnOpen(int stored, bool searchInForce) {
     int what = (stored >= kEntireDatabase && stored <= kSpineLabels) ? stored : kEntireDatabase;
@@ -69,7 +61,7 @@ void adaptMediaGrid(MediaGrid& grid, bool spine, int stock) {
 
 bool anyMediaNumber(const MediaGrid& grid, const MediaGridLayout& layout) {
     return std::any_of(layout.inUse.begin(), layout.inUse.end(),
-                       [&](const MediaCell& cell) { return !trimmed(grid[cell.column][cell.row]).empty(); });
+                       [&](const MediaCell& cell) { return !rv::app::trim(grid[cell.column][cell.row]).empty(); });
 }
 
 int labelKindCode(bool spine, int stock) {
@@ -83,8 +75,8 @@ int printerChoice(int storedIndex, int printerCount) {
     return storedIndex >= 0 && storedIndex < printerCount ? storedIndex : -1;
 }
 
-std::optional<int> parseWhole(std::string_view text) {
-    text = trimmed(text);
+std::optional<int> parseWhole(std::string_view typed) {
+    const std::string text = rv::app::trim(typed);
     if (text.empty()) return std::nullopt;
     int value = 0;
     const char* end = text.data() + text.size();
@@ -108,7 +100,7 @@ double clampZoom(double percent) {
 }
 
 std::optional<double> parseZoom(std::string_view text) {
-    std::string t(trimmed(text));
+    std::string t(rv::app::trim(text));
     std::replace(t.begin(), t.end(), ',', '.');
     if (!t.empty() && t.back() == '%') t.pop_back();
     if (t.empty()) return std::nullopt;

@@ -2,6 +2,9 @@
 // What the windows of the report subsystem share: placement, the Report Window colour set,
 // and the printer a run prints on.
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QString>
 
 #include <optional>
@@ -28,6 +31,17 @@ QStringList installedPrinters();
 // "Printer Index".  With no printer installed at all the pages go to a PDF file the user
 // names; false when the user cancels that.
 bool choosePrinter(QPrinter& printer, const rv::app::Settings& settings, QWidget* parent);
+
+// A menu item named `name` with its shortcut (none when `key` is null) running `handler`.
+template <class Handler>
+QAction* addMenuItem(QWidget* owner, QMenu* menu, const char* name, const QString& text, const char* key,
+                     Handler handler) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (key) a->setShortcut(QKeySequence(QString::fromLatin1(key)));
+    QObject::connect(a, &QAction::triggered, owner, handler);
+    return a;
+}
 
 // Asks for a PDF file name ("Save as PDF"); nothing when cancelled.
 std::optional<QString> choosePdfFile(QWidget* parent, const QString& title);

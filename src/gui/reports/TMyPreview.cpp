@@ -99,11 +99,7 @@ TMyPreview::TMyPreview(const rv::print::PageStore& store, rv::app::Settings& set
     auto* bar = new QMenuBar(this);
     layout->setMenuBar(bar);
     auto item = [this](QMenu* menu, const char* name, const QString& text, const char* key, auto handler) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        if (key) a->setShortcut(QKeySequence(QString::fromLatin1(key)));
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return reports::addMenuItem(this, menu, name, text, key, handler);
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     MenuPrintPage = item(file, "MenuPrintPage", QStringLiteral("&Print Page"), "Ctrl+P", [this] { PrintPageClick(); });

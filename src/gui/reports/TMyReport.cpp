@@ -54,11 +54,7 @@ TMyReport::TMyReport(ReportWindowContext context, QWidget* parent)
     auto* bar = new QMenuBar(this);
     outer->setMenuBar(bar);
     auto item = [this](QMenu* menu, const char* name, const QString& text, const char* key, auto handler) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        if (key) a->setShortcut(QKeySequence(QString::fromLatin1(key)));
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+        return reports::addMenuItem(this, menu, name, text, key, handler);
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     MenuView = item(file, "MenuView", QStringLiteral("&View"), "Ctrl+V", [this] {
