@@ -2,7 +2,9 @@
 # Installs the Debian packages the build, the program and the tests need, only those missing.
 #   scripts/deps.sh run|test
 set -euo pipefail
-need=(cmake g++ make qt6-base-dev libgl-dev fonts-liberation)
+# qt6-tools-dev: Qt Help (the help window); qt6-documentation-tools: qhelpgenerator, which
+# builds the help collection; libqt6sql6-sqlite: the help engine reads its files through it.
+need=(cmake g++ make qt6-base-dev qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite libgl-dev fonts-liberation)
 if [ "${1:-run}" = test ]; then
   need+=(libgtest-dev gdal-bin shapelib sqlite3 libdbd-xbase-perl locales)
 fi

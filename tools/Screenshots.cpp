@@ -6,8 +6,14 @@
 // Each set of pictures runs in a private program and configuration folder with scripted
 // prompts, so nothing of the user's own settings is read or changed.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
+#include <QHelpContentWidget>
+#include <QHelpIndexWidget>
+#include <QHelpSearchQueryWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -31,6 +37,16 @@
 #include "gui/reports/TUserReport.h"
 #include "core/reports/ReportRenderer.h"
 #include "core/reports/ReportStore.h"
+#include "gui/edit/TSearchAndReplace.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
+#include "gui/help/HelpWindow.h"
+#include "gui/help/TAboutBox.h"
+#include "gui/help/TTipOfDay.h"
+#include "gui/labels/TChooseMedia.h"
+#include "gui/labels/TLabelDims.h"
+#include "gui/labels/TLabelOptions.h"
+#include "gui/labels/TReportFormLabel.h"
 #include "print/PageEngines.h"
 
 namespace {
@@ -202,6 +218,127 @@ bool reports(const QString& dir) {
     ok &= rv::gui::drawRecordPages(page, {}, boxes, main.settings(), 1);
     ok &= page.save(dir + QStringLiteral("/record_printout.png"));
     std::printf("%s\n", qPrintable(dir + QStringLiteral("/record_printout.png")));
+// The label dialogs at the 640 x 480 and 1024 x 768 screen sizes, and the label status window
+// after a run.
+bool labelWindows(const QString& dir) {
+    rvtest::Sandbox sb;
+    const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca", "Vertigo", "Alien"});
+    rv::db::Table table;
+    table.setPath(db);
+    table.open();
+    for (int rec = 1; rec <= 3; ++rec) {
+        table.moveToRecNo(rec);
+        table.edit();
+        table.setString("MediaNum", "T00" + std::to_string(rec));
+        table.post();
+    }
+    rv::app::Settings settings;
+    bool ok = true;
+    const struct {
+        double factor;
+        QSize screen;
+        const char* name;
+    } sizes[] = {{1.0, QSize(640, 480), "640"}, {1.6, QSize(1024, 768), "1024"}};
+    for (const auto& size : sizes) {
+        rv::gui::LabelContext ctx;
+        ctx.settings = &settings;
+        ctx.factor = size.factor;
+        ctx.screen = size.screen;
+        ctx.table = &table;
+        const QString suffix = QString::fromLatin1(size.name) + QStringLiteral(".png");
+        rv::gui::TLabelDims dims(ctx);
+        dims.show();
+        if (!QTest::qWaitForWindowExposed(&dims)) return false;
+        ok &= save(dims, dir + QStringLiteral("/labeldims_") + suffix);
+        rv::gui::TLabelOptions options(ctx);
+        options.show();
+        if (!QTest::qWaitForWindowExposed(&options)) return false;
+        ok &= save(options, dir + QStringLiteral("/labeloptions_") + suffix);
+        rv::gui::TChooseMedia choose(ctx, [](const QString&) {});
+        choose.show();
+        if (!QTest::qWaitForWindowExposed(&choose)) return false;
+        ok &= save(choose, dir + QStringLiteral("/choosemedia_") + suffix);
+        rv::print::PageStore store;
+        rv::print::PageStoreEngine engine(store, rv::reports::kLetter, false, QStringLiteral("Label Printing"));
+        rv::gui::TReportFormLabel form(nullptr,
+                                       rv::labels::labelRun(settings, rv::labels::gridFromList({"T001", "T002"}),
+                                                            rv::labels::LabelKind::Face, 1),
+                                       &table, engine, ctx);
+        form.show();
+        if (!QTest::qWaitFor([&] { return form.completed(); })) return false;
+        ok &= save(form, dir + QStringLiteral("/labelstatus_") + suffix);
+        choose.reject();
+    }
+    return ok;
+}
+
+// Search and Replace (a field chosen and both texts typed), the Tip of the Day and the About
+// box at the 640 x 480 and 1024 x 768 screen sizes of the Options menu.
+bool replaceAndHelpWindows(const QString& dir) {
+    rvtest::Sandbox sb;
+    const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca", "Vertigo", "Alien"});
+    sb.writeProgramIni({{"Last Database", db.string()}, {"Show Tips", "No"}});
+    rv::gui::TMain w(onScreen(QSize(1024, 768)));
+    bool ok = true;
+    const std::pair<QAction*, const char*> sizes[] = {{w.N640x480, "640"}, {w.N1024x768, "1024"}};
+    for (const auto& [item, name] : sizes) {
+        item->trigger();
+        const QString suffix = QString::fromLatin1(name) + QStringLiteral(".png");
+        rv::gui::TSearchAndReplace replace(w);
+        replace.show();
+        if (!QTest::qWaitForWindowExposed(&replace)) return false;
+        replace.FieldBox->setCurrentIndex(13);
+        replace.FieldBoxChange(13);
+        replace.SearchText->setText(QStringLiteral("sci-fi"));
+        replace.ReplaceText->setText(QStringLiteral("Science Fiction"));
+        ok &= save(replace, dir + QStringLiteral("/replace_") + suffix);
+        const auto place = [&w](QWidget* d) { w.PlaceDialog(d); };
+        rv::gui::TTipOfDay tip(w.settings(), place);
+        tip.show();
+        if (!QTest::qWaitForWindowExposed(&tip)) return false;
+        tip.showTip(12);  // the longest tip
+        ok &= save(tip, dir + QStringLiteral("/tip_") + suffix);
+        rv::gui::TAboutBox about(place);
+        about.show();
+        if (!QTest::qWaitForWindowExposed(&about)) return false;
+        ok &= save(about, dir + QStringLiteral("/about_") + suffix);
+    }
+    return ok;
+}
+
+// The help window at its contents page, at a few topics, and on its index and search pages.
+bool helpWindow(const QString& dir) {
+    rvtest::Sandbox sb;
+    rv::gui::showHelp(nullptr);
+    rv::gui::HelpWindow* w = rv::gui::openHelpWindow();
+    if (!w || !QTest::qWaitForWindowExposed(w)) return false;
+    // The contents and the index are built in the background.
+    if (!QTest::qWaitFor([w] { return w->Contents->model()->rowCount() > 0 && w->Index->model()->rowCount() > 0; }, 10000))
+        return false;
+    QApplication::processEvents();
+    bool ok = save(*w, dir + QStringLiteral("/help_contents.png"));
+    const std::pair<const char*, const char*> topics[] = {
+        {rv::gui::helpkey::kInputWindow, "help_input_window.png"},
+        {rv::gui::helpkey::kSearchWindow, "help_search_window.png"},
+        {rv::gui::helpkey::kViewerConfiguration[4], "help_viewer_order.png"},
+        {rv::gui::helpkey::kUserDefinedReports, "help_user_reports.png"},
+        {rv::gui::helpkey::kBackupAndRestore, "help_backup_restore.png"}};
+    for (const auto& [keyword, file] : topics) {
+        rv::gui::showHelp(nullptr, keyword);
+        ok &= save(*w, dir + QLatin1Char('/') + QLatin1String(file));
+    }
+    w->Navigation->setCurrentIndex(1);
+    QTest::keyClicks(w->IndexLookFor, QStringLiteral("sort"));
+    ok &= save(*w, dir + QStringLiteral("/help_index.png"));
+    w->Navigation->setCurrentIndex(2);
+    if (auto* query = w->SearchQuery->findChild<QLineEdit*>()) {
+        QSignalSpy done(w, &rv::gui::HelpWindow::searchDone);
+        QTest::keyClicks(query, QStringLiteral("spine labels"));
+        QTest::keyClick(query, Qt::Key_Return);
+        if (!done.wait(20000)) return false;
+    }
+    ok &= save(*w, dir + QStringLiteral("/help_search.png"));
+    delete w;
     return ok;
 }
 
@@ -219,6 +356,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    const bool ok = mainWindow(dir) && viewer(dir) && reports(dir);
+    const bool ok = mainWindow(dir) && viewer(dir) && reports(dir) && labelWindows(dir) && replaceAndHelpWindows(dir) &&
+                    helpWindow(dir);
     return ok ? 0 : 1;
 }

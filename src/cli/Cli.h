@@ -87,6 +87,7 @@ bool applySearch(rv::db::Table& table, const std::optional<rv::browse::SearchCri
 int cmdBackup(const std::vector<std::string>& args);
 int cmdRestore(const std::vector<std::string>& args);
 int cmdConvert(const std::vector<std::string>& args);
+int cmdReplace(const std::vector<std::string>& args);
 int cmdImport(const std::vector<std::string>& args);
 int cmdExport(const std::vector<std::string>& args);
 int cmdReports(const std::vector<std::string>& args);
@@ -94,5 +95,6 @@ int cmdReport(const std::vector<std::string>& args);
 int cmdReportNew(const std::vector<std::string>& args);
 int cmdReportEdit(const std::vector<std::string>& args);
 int cmdReportDelete(const std::vector<std::string>& args);
+int cmdLabels(const std::vector<std::string>& args);
 
 }  // namespace rv::cli

@@ -42,6 +42,12 @@ const std::vector<Command>& commands() {
         {"convert", "convert DB",
          "append the records of V2LOG.DBF and VLOG.DBF (earlier versions, in the program folder) to DB and delete them",
          cmdConvert},
+        {"replace", "replace DB FIELD SEARCH REPLACEMENT",
+         "put REPLACEMENT into FIELD (a number or a table field name) of every record whose whole value\n"
+         "      equals SEARCH (text: letters a-z in any case; numbers: an empty field is 0; dates in the\n"
+         "      program's date format), as Search and Replace does without its questions; print the\n"
+         "      Processed, Found and Changed counts and the completion message",
+         cmdReplace},
         {"import", "import DB FILE [--dbf] [--skip-first | --no-skip-first] [--map I:F[,I:F...]]",
          "add the records of a quoted-text file (or with --dbf a dBase table) to DB; print the count.  Without "
          "--map import field i goes to field i (up to 40); skip-first defaults to the database's setting",
@@ -71,6 +77,13 @@ const std::vector<Command>& commands() {
          cmdReportEdit},
         {"report-delete", "report-delete REPORT", "delete a report definition (a position or the first of that name)",
          cmdReportDelete},
+        {"labels", "labels DB (--face | --spine) [--stock 1-5] --media M1,M2,... --pdf FILE [--outlines]",
+         "print one sheet of face or spine labels to a PDF file, as the report window does: the media numbers\n"
+         "      fill the label grid row by row, left to right (an empty entry leaves a label blank); the stock\n"
+         "      (1 Avery 5199, 2 Avery L7654, 3 professional, 4 Z-Label 31512, 5 user defined) defaults to the\n"
+         "      database's Label Size; items and font come from its settings; --outlines also draws each\n"
+         "      label's outline, for a trial print on plain paper; print the count of labels printed",
+         cmdLabels},
     };
     return list;
 }
@@ -89,7 +102,7 @@ void printHelp(std::ostream& out) {
         out << "  " << usage << "\n      " << c.summary << "\n";
     }
     out << "\nErrors are printed on standard error; the exit code is 1 for a failed command and\n"
-           "2 for a mistake in the command line.  backup and restore print the windows' messages\n"
+           "2 for a mistake in the command line.  backup, restore and replace print the windows' messages\n"
            "and exit 0 only when the run completed with its success message.\n";
 }
 

@@ -24,6 +24,7 @@
 #include "core/browse/SearchCriteria.h"
 #include "core/db/Table.h"
 #include "gui/common/Prompt.h"
+#include "support/TableHolder.h"
 #include "support/TempFolder.h"
 
 namespace rvtest {
@@ -106,51 +107,6 @@ inline rv::browse::SearchCriteria titleCriteria(const std::string& text) {
     return criteria;
 }
 
-// Another process holding a table open shared until this object goes away.
-class Holder {
-public:
-    explicit Holder(const fs::path& table) {
-        int ready[2], quit[2];
-        if (::pipe(ready) != 0 || ::pipe(quit) != 0) throw std::runtime_error("pipe failed");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(quit[1]);
-            char c = 'n';
-            try {
-                rv::db::Table t;
-                t.setPath(table);
-                t.open();
-                c = 'y';
-                if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-                ::read(quit[0], &c, 1);  // until the parent closes its end
-            } catch (...) {
-                if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(quit[0]);
-        quit_ = quit[1];
-        char c = 'n';
-        const bool got = ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-        holding_ = got && c == 'y';
-    }
-    ~Holder() {
-        ::close(quit_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-    bool holding() const { return holding_; }
-
-private:
-    pid_t pid_ = -1;
-    int quit_ = -1;
-    bool holding_ = false;
-};
 
 // Runs `act` on the next modal dialog of type D once it is shown (then the dialog's exec()
 // returns when `act` accepts or rejects it).  Rejects it after `act` if it is still open,

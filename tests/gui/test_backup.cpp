@@ -86,7 +86,9 @@ private slots:
         fs::create_directories(medium / "weekly");
         TMain w(options());
         rv::gui::installBackupCommands(w);
-        w.EnableEndSearch();
+        QVERIFY(w.search().start(rvtest::titleCriteria("n")));  // Alien and Casablanca
+        w.DisplayCount();
+        QCOMPARE(w.CountLabel->text(), QStringLiteral("2"));
         QVERIFY(w.MenuBackup->isEnabled());
 
         bool checked = false;
@@ -136,7 +138,7 @@ private slots:
         QVERIFY(!w.table().exclusive());
         QVERIFY(w.searchInForce());
         QVERIFY(w.SearchOnLabel->isVisibleTo(&w));
-        QCOMPARE(w.CountLabel->text(), QStringLiteral("3"));
+        QCOMPARE(w.CountLabel->text(), QStringLiteral("2"));
     }
 
     void backupMessagesOverTheWindow() {
@@ -163,7 +165,8 @@ private slots:
         QVERIFY(w.table().isOpen());
         QCOMPARE(d.CancelButton->text(), QStringLiteral("&Cancel"));
         QVERIFY(!fs::exists(sb.root() / "MASTER.DBF"));
-        // Report definitions that are not there yet.
+        // Report definitions that are not there (the start writes them; someone removed them).
+        fs::remove(sb.program() / "RVLVID.URP");
         sb.prompt().clear();
         click(d.BackURP);
         click(d.StartButton);
@@ -180,7 +183,7 @@ private slots:
         rv::gui::installBackupCommands(w);
         w.settings().sortLevels = {1, 0, 0, 0};
         w.session().buildSortString();
-        w.EnableEndSearch();
+        QVERIFY(w.search().start(rvtest::titleCriteria("Alien")));
         const std::string master = w.currentDatabase();
 
         rvtest::whenModal<TMyRestore>([&](TMyRestore& d) {

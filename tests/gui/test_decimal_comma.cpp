@@ -1,7 +1,9 @@
 // The program under a decimal-comma locale: the window library sets the C library's locale
 // from the environment when the application starts, as it does for the real program, and
 // prices still reach the file with a decimal point.
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -15,6 +17,7 @@
 #include "core/db/Table.h"
 #include "gui/app/TMain.h"
 #include "gui/edit/TMyEdit.h"
+#include "gui/edit/TSearchAndReplace.h"
 
 using rv::gui::TMain;
 using rv::gui::TMyEdit;
@@ -31,6 +34,19 @@ std::string storedPrice(const fs::path& db, const char* field = "ListPrice") {
     t.open();
     t.first();
     return t.asStored(t.fieldIndex(field));
+}
+
+// FILMS.DBF in the sandbox with one record, "Casablanca" at a list price of 19.95.
+fs::path pricedFilm(Sandbox& sb) {
+    const fs::path db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca"});
+    rv::db::Table t;
+    t.setPath(db);
+    t.open();
+    t.first();
+    t.edit();
+    t.setString("ListPrice", "19.95");
+    t.post();
+    return db;
 }
 
 bool activeEditor(TMyEdit& ed) {
@@ -51,16 +67,7 @@ private slots:
 
     void updateAndExitKeepsThePriceItShowed() {
         Sandbox sb;
-        const fs::path db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca"});
-        {
-            rv::db::Table t;
-            t.setPath(db);
-            t.open();
-            t.first();
-            t.edit();
-            t.setString("ListPrice", "19.95");
-            t.post();
-        }
+        const fs::path db = pricedFilm(sb);
         sb.writeProgramIni({{"Last Database", db.string()}});
         std::ofstream(sb.root() / "FILMS.INI", std::ios::binary) << "[Sort Order]\r\nPrimary Sort=0\r\n";
         rv::gui::MainOptions options;
@@ -111,6 +118,36 @@ private slots:
         QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(storedPrice(db), std::string("        1234.50"));
         QCOMPARE(storedPrice(db, "PurchPrice"), std::string("           0.00"));
+    }
+
+    // Search and Replace reads the typed price with a decimal point and writes it as one.
+    void searchAndReplaceOfAPrice() {
+        Sandbox sb;
+        const fs::path db = pricedFilm(sb);
+        sb.writeProgramIni({{"Last Database", db.string()}, {"Show Tips", "No"}});
+        rv::gui::MainOptions options;
+        options.screenSize = QSize(1024, 768);
+        TMain w(options);
+        rv::gui::installSearchAndReplace(w);
+        w.show();
+        bool shown = false;
+        rvtest::whenModal<rv::gui::TSearchAndReplace>([&](rv::gui::TSearchAndReplace& d) {
+            shown = true;
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            d.FieldBox->setFocus();
+            QTest::keyClicks(d.FieldBox, QStringLiteral("List"));
+            QCOMPARE(d.field(), 28);
+            d.SearchText->setFocus();
+            QTest::keyClicks(d.SearchText, QStringLiteral("19.95"));
+            d.ReplaceText->setFocus();
+            QTest::keyClicks(d.ReplaceText, QStringLiteral("1234.5"));
+            QTest::mouseClick(d.StartButton, Qt::LeftButton);
+            QCOMPARE(d.counters().changed, 1);
+        });
+        w.MenuSearchReplace->trigger();
+        QVERIFY(shown);
+        QCOMPARE(storedPrice(db), std::string("        1234.50"));
+        QCOMPARE(sb.prompt().texts(), QStringList{QStringLiteral("Global Search and Replace Complete.")});
     }
 };
 

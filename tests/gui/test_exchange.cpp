@@ -80,7 +80,7 @@ class ExchangeTest : public QObject {
     rv::db::Table table;
     fs::path dbPath;
 
-    ImportContext importContext() { return ImportContext{settings, table, dates, 1.0, {}}; }
+    ImportContext importContext() { return ImportContext{settings, table, dates, 1.0}; }
     std::vector<std::string> titles() { return rvtest::titles(table); }
     // The table as another program sees it on disk.
     std::vector<std::vector<std::string>> onDisk(const std::vector<const char*>& fields) {
@@ -283,7 +283,7 @@ private slots:
             table.post();
         }
         settings.displayNames[1] = "Film";
-        TMyExport w(ExportContext{settings, table, {}, 1.0, {}});
+        TMyExport w(ExportContext{settings, table, {}, 1.0});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.ExportEntire->isChecked());
@@ -338,7 +338,7 @@ private slots:
         table.append();
         table.setString("Title", "Only");
         table.post();
-        TMyExport w(ExportContext{settings, table, {}, 1.0, {}});
+        TMyExport w(ExportContext{settings, table, {}, 1.0});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (int r = 0; r < 40; ++r) doubleClickCell(w.ExportGrid, r, 1);
@@ -387,7 +387,7 @@ private slots:
         for (int n = 2; n <= 40; ++n) settings.exportFields[n] = false;
         settings.exportFirstRow = false;
         {
-            TMyExport w(ExportContext{settings, table, search, 1.0, {}});
+            TMyExport w(ExportContext{settings, table, search, 1.0});
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QVERIFY(w.ExportSearch->isEnabled());
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(rvtest::readText(box->root() / "found.txt"), std::string("\"T2\"\r\n\"T4\"\r\n\"T6\"\r\n"));
         QCOMPARE(suspends, 0);
         {
-            TMyExport w(ExportContext{settings, table, search, 1.0, {}});
+            TMyExport w(ExportContext{settings, table, search, 1.0});
             w.show();
             QTest::mouseClick(w.ExportEntire, Qt::LeftButton);
             box->prompt().files.push_back(q(box->root() / "all.txt"));
@@ -452,11 +452,11 @@ private slots:
         for (double factor : {1.0, 1.25, 1.6, 2.0}) {
             const QSize screen = factor == 1.0 ? QSize(640, 480) : factor == 1.25 ? QSize(800, 600)
                                                   : factor == 1.6 ? QSize(1024, 768) : QSize(1280, 1024);
-            TMyImport imp(ImportContext{settings, table, dates, factor, {}}, TMyImport::Kind::Ascii, "x.txt",
+            TMyImport imp(ImportContext{settings, table, dates, factor}, TMyImport::Kind::Ascii, "x.txt",
                           {"a", "b"});
             QVERIFY2(imp.width() <= screen.width() && imp.height() <= screen.height(),
                      qPrintable(QStringLiteral("import %1x%2 at %3").arg(imp.width()).arg(imp.height()).arg(factor)));
-            TMyExport exp(ExportContext{settings, table, {}, factor, {}});
+            TMyExport exp(ExportContext{settings, table, {}, factor});
             QVERIFY2(exp.width() <= screen.width() && exp.height() <= screen.height(),
                      qPrintable(QStringLiteral("export %1x%2 at %3").arg(exp.width()).arg(exp.height()).arg(factor)));
             saveShot(&imp, QStringLiteral("import_%1.png").arg(screen.width()));

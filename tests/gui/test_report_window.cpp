@@ -22,6 +22,8 @@
 #include "gui/browse/ViewerGrid.h"
 #include "gui/edit/RecordPrintout.h"
 #include "gui/edit/TMyEdit.h"
+#include "gui/labels/TLabelOptions.h"
+#include "gui/labels/TReportFormLabel.h"
 #include "gui/reports/ReportCommands.h"
 #include "gui/reports/TMyPreview.h"
 #include "gui/reports/TMyReport.h"
@@ -301,6 +303,37 @@ private slots:
         QCOMPARE(seen.mediaNumbers[0][0], std::string("A-001"));
         QVERIFY(!searchDuringRun);  // label runs scan the whole database
         QVERIFY(w.searchInForce());
+    }
+
+    void labelViewThroughTheLabelWindows() {
+        Program p;
+        TMain& w = *p.main;
+        auto& s = w.settings();
+        s.whatToPrint = 4;
+        s.labelSize = 1;
+        s.labelMediaNumbers = {};
+        bool optionsOpened = false, previewed = false;
+        const bool ran = withReports([&] { w.MenuPrint->trigger(); }, [&](TMyReport& r) {
+            QVERIFY(r.SpineLabels->isChecked());
+            rvtest::whenModal<rv::gui::TLabelOptions>([&](rv::gui::TLabelOptions&) { optionsOpened = true; });
+            QTest::mouseClick(r.FileButton, Qt::LeftButton);  // "Options"
+            r.MediaList->item(0, 0)->setText(QStringLiteral("A-001"));
+            rvtest::whenModal<QDialog>([](QDialog& d) {
+                auto* f = qobject_cast<rv::gui::TReportFormLabel*>(&d);
+                QVERIFY(f);
+                QTRY_VERIFY_WITH_TIMEOUT(f->completed() || f->cancelled(), 20000);
+                QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+            });
+            rvtest::whenModal<rv::gui::TMyPreview>([&](rv::gui::TMyPreview& v) {
+                previewed = true;
+                QCOMPARE(v.windowTitle(), QStringLiteral("Label Printing"));
+                QCOMPARE(v.pageCount(), 1);
+            });
+            QTest::mouseClick(r.ViewButton, Qt::LeftButton);
+        });
+        QVERIFY(ran);
+        QVERIFY(optionsOpened);
+        QVERIFY(previewed);
     }
 
     void printerSelection() {

@@ -75,7 +75,7 @@ class SearchTest : public QObject {
     rv::gui::ScriptedPrompt& prompt() { return box->prompt(); }
 
     rv::gui::SearchWindowContext context() {
-        rv::gui::SearchWindowContext c{settings, *dates, *search, &lists, box->program(), factor, {}, {}};
+        rv::gui::SearchWindowContext c{settings, *dates, *search, &lists, box->program(), factor, {}};
         c.place = [this](QWidget* w) { rv::gui::placeDialog(w, settings, factor, screen); };
         return c;
     }

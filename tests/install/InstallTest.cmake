@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks that the installed programs and data work
 # from there: the CLI runs, the shipped lists sit where the program looks for them
-# (<prefix>/share/reelvane/lists beside <prefix>/bin), and a new record seeds the program
+# (<prefix>/share/reelvane/lists beside <prefix>/bin), the help collection sits in
+# <prefix>/share/reelvane/help, and a new record seeds the program
 # folder from the installed lists rather than from the source tree.
 #
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DWORK_DIR=<scratch> [-DWITH_GUI=ON] -P InstallTest.cmake
@@ -32,7 +33,9 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 set(cli "${prefix}/bin/reelvane-cli")
 set(expected "${cli}" "${prefix}/share/reelvane/lists/RATING.LST" "${prefix}/share/reelvane/lists/OSCAR.LST")
 if(WITH_GUI)
-  list(APPEND expected "${prefix}/bin/reelvane")
+  # The program and its help collection, where the installed program looks for it.
+  list(APPEND expected "${prefix}/bin/reelvane" "${prefix}/share/reelvane/help/reelvane.qhc"
+    "${prefix}/share/reelvane/help/reelvane.qch")
 endif()
 foreach(file ${expected})
   if(NOT EXISTS "${file}")

@@ -105,6 +105,28 @@ bool openExclusively(Table& t) {
     }
 }
 
+// One file of a list or configuration backup: refused when it would copy a file onto itself,
+// the run stopped with its message when the copy fails.  False when the run stops.
+bool copyToBackup(Busy& busy, Feedback& out, const fs::path& source, const fs::path& destination) {
+    if (sameFile(source, destination)) {
+        busy.end();
+        error(out, kBackupIdentical);
+        return false;
+    }
+    if (!copyFile(source, destination)) {
+        busy.end();
+        error(out, kBackupFailed);
+        return false;
+    }
+    return true;
+}
+
+Outcome backupDone(Busy& busy, Feedback& out) {
+    busy.end();
+    out.show({"Notice", kBackupDone});
+    return Outcome::Completed;
+}
+
 }  // namespace
 
 std::string listExtension(int number) {
@@ -168,9 +190,7 @@ Outcome backupDatabase(Host& host, Feedback& out, const fs::path& folder) {
         return Outcome::Stopped;
     }
     back.reopen();
-    busy.end();
-    out.show({"Notice", kBackupDone});
-    return Outcome::Completed;
+    return backupDone(busy, out);
 }
 
 Outcome backupLists(Host& host, Feedback& out, const fs::path& folder) {
@@ -183,21 +203,10 @@ Outcome backupLists(Host& host, Feedback& out, const fs::path& folder) {
         if (!hasDatabaseListFile(number)) continue;
         const fs::path source = app::resolveNoCase(fs::path(base.string() + listExtension(number)));
         if (!fileExists(source)) continue;
-        const fs::path destination = app::findFileNoCase(folder, name + listExtension(number));
-        if (sameFile(source, destination)) {
-            busy.end();
-            error(out, kBackupIdentical);
+        if (!copyToBackup(busy, out, source, app::findFileNoCase(folder, name + listExtension(number))))
             return Outcome::Stopped;
-        }
-        if (!copyFile(source, destination)) {
-            busy.end();
-            error(out, kBackupFailed);
-            return Outcome::Stopped;
-        }
     }
-    busy.end();
-    out.show({"Notice", kBackupDone});
-    return Outcome::Completed;
+    return backupDone(busy, out);
 }
 
 Outcome backupConfiguration(Host& host, Feedback& out, const fs::path& folder) {
@@ -206,21 +215,10 @@ Outcome backupConfiguration(Host& host, Feedback& out, const fs::path& folder) {
     const fs::path database = databaseFile(host);
     const fs::path source = app::databaseConfigFile(database);
     if (fileExists(source)) {
-        const fs::path destination = app::findFileNoCase(folder, tableName(database) + ".INI");
-        if (sameFile(source, destination)) {
-            busy.end();
-            error(out, kBackupIdentical);
+        if (!copyToBackup(busy, out, source, app::findFileNoCase(folder, tableName(database) + ".INI")))
             return Outcome::Stopped;
-        }
-        if (!copyFile(source, destination)) {
-            busy.end();
-            error(out, kBackupFailed);
-            return Outcome::Stopped;
-        }
     }
-    busy.end();
-    out.show({"Notice", kBackupDone});
-    return Outcome::Completed;
+    return backupDone(busy, out);
 }
 
 Outcome backupReports(Host& host, Feedback& out, const fs::path& folder) {
@@ -235,14 +233,8 @@ Outcome backupReports(Host& host, Feedback& out, const fs::path& folder) {
         return Outcome::Stopped;
     }
     Busy busy(out);
-    if (!copyFile(source, destination)) {
-        busy.end();
-        error(out, kBackupFailed);
-        return Outcome::Stopped;
-    }
-    busy.end();
-    out.show({"Notice", kBackupDone});
-    return Outcome::Completed;
+    if (!copyToBackup(busy, out, source, destination)) return Outcome::Stopped;
+    return backupDone(busy, out);
 }
 
 // ---- Restore -----------------------------------------------------------------------------

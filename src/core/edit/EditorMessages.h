@@ -37,7 +37,4 @@ inline constexpr std::string_view kNextChangedQuestion =
 inline constexpr std::string_view kConfirmTitle = "Confirm";
 inline constexpr std::string_view kDeleteRecordQuestion = "Delete this record?";
 
-// The help keyword of the editor.
-inline constexpr std::string_view kHelpKeyword = "Input Window";
-
 }  // namespace rv::edit

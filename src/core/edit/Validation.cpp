@@ -20,8 +20,15 @@ std::size_t skipDigits(std::string_view text, std::size_t& pos) {
     return pos - start;
 }
 
-// sign? digits? ( "." digits+ )? ( [eE] sign? digits+ )?, with at least one digit before the
-// exponent.
+std::string removeAll(std::string_view text, char c) {
+    std::string out;
+    for (char x : text)
+        if (x != c) out += x;
+    return out;
+}
+
+}  // namespace
+
 bool isDecimalNumber(std::string_view text) {
     std::size_t pos = 0;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
@@ -40,15 +47,6 @@ bool isDecimalNumber(std::string_view text) {
     }
     return pos == text.size();
 }
-
-std::string removeAll(std::string_view text, char c) {
-    std::string out;
-    for (char x : text)
-        if (x != c) out += x;
-    return out;
-}
-
-}  // namespace
 
 std::optional<double> readPrice(std::string_view text, const app::DisplayFormats& formats) {
     std::string number = app::trim(text);

@@ -22,6 +22,11 @@ namespace rv::edit {
 // An empty box stands for 0.  "12." and "$12" are not prices.
 std::optional<double> readPrice(std::string_view text, const app::DisplayFormats& formats);
 
+// A plain decimal number, as the text stands (nothing trimmed or removed): an optional sign,
+// digits, optionally "." followed by at least one digit (the digits before it may be absent),
+// optionally E or e with an optional sign and digits.  "12." and "1,5" are not.
+bool isDecimalNumber(std::string_view text);
+
 // An optional sign followed by at least one digit, after trimming.
 bool isWholeNumber(std::string_view text);
 

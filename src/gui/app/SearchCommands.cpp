@@ -25,7 +25,7 @@ void DoSearch(MainHost& main) {
     TMyEdit* editor = recordEditor(main);
     SearchWindowContext context{main.settings(), main.formats().date(), main.session().search(),
                                 editor ? &editor->lists() : nullptr, main.programFolder(), main.scaleFactor(),
-                                [&main](QWidget* dialog) { main.PlaceDialog(dialog); }, {}};
+                                [&main](QWidget* dialog) { main.PlaceDialog(dialog); }};
     {
         TMySearch window(std::move(context), main.widget());
         window.exec();

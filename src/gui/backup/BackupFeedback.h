@@ -33,11 +33,6 @@ private:
 // How the windows are placed on showing (fonts, scale factor, centring); by default they
 // are only centred on their parent.
 using PlaceDialogFn = std::function<void(QWidget*)>;
-// The help command: shows the help topic of a keyword.
-using HelpFn = std::function<void(const QString& keyword)>;
-
-inline const QString kBackupHelpKeyword = QStringLiteral("Backup and Restore");
-
 // Runs one backup or restore, showing an engine error it raises in an error box; answers
 // Stopped then.
 rv::backup::Outcome runShowingErrors(QWidget* parent, const std::function<rv::backup::Outcome()>& run);

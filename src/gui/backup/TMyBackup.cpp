@@ -17,6 +17,8 @@
 #include "core/backup/Places.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Text.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
 
 namespace rv::gui {
 
@@ -108,7 +110,6 @@ TMyBackup::TMyBackup(rv::backup::Host& host, const rv::app::Settings& settings, 
     StartButton->setDefault(true);
     CancelButton = button(this, "CancelButton", QStringLiteral("&Cancel"), 148, 316, 124);
     HelpButton = button(this, "HelpButton", QStringLiteral("&Help"), 280, 316, 132);
-    HelpButton->setEnabled(false);
 
     // The places: the home folder first, then the mounted removable media.
     addPlace(QStringLiteral("Home folder  ") + QDir::homePath(), fs::path(pathFromQ(QDir::homePath())));
@@ -137,11 +138,6 @@ TMyBackup::TMyBackup(rv::backup::Host& host, const rv::app::Settings& settings, 
 
 void TMyBackup::addPlace(const QString& caption, const fs::path& folder) {
     DriveBox->addItem(caption, pathToQ(folder.string()));
-}
-
-void TMyBackup::setHelpHandler(HelpFn help) {
-    help_ = std::move(help);
-    HelpButton->setEnabled(static_cast<bool>(help_));
 }
 
 void TMyBackup::showEvent(QShowEvent* event) {
@@ -212,7 +208,7 @@ void TMyBackup::StartButtonClick() {
 void TMyBackup::CancelButtonClick() { reject(); }
 
 void TMyBackup::HelpButtonClick() {
-    if (help_) help_(kBackupHelpKeyword);
+    showHelp(this, helpkey::kBackupAndRestore);
 }
 
 }  // namespace rv::gui

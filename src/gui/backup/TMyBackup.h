@@ -29,7 +29,6 @@ public:
     TMyBackup(rv::backup::Host& host, const rv::app::Settings& settings, QWidget* parent = nullptr);
 
     void setPlacement(PlaceDialogFn place) { place_ = std::move(place); }
-    void setHelpHandler(HelpFn help);
 
     // The choice of the four radio buttons, and the destination folder.
     rv::backup::Choice choice() const;
@@ -64,7 +63,6 @@ private:
     rv::backup::Host& host_;
     const rv::app::Settings& settings_;
     PlaceDialogFn place_;
-    HelpFn help_;
     std::filesystem::path folder_;
     bool shown_ = false;
 };

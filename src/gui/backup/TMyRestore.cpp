@@ -6,6 +6,8 @@
 #include <QRadioButton>
 
 #include "gui/common/Text.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
 
 namespace rv::gui {
 
@@ -49,16 +51,10 @@ TMyRestore::TMyRestore(rv::backup::Host& host, const rv::app::Settings& settings
     StartButton->setDefault(true);
     CancelButton = button(this, "CancelButton", QStringLiteral("&Cancel"), 140, 116);
     HelpButton = button(this, "HelpButton", QStringLiteral("&Help"), 264, 116);
-    HelpButton->setEnabled(false);
 
     connect(StartButton, &QPushButton::clicked, this, &TMyRestore::StartButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TMyRestore::CancelButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TMyRestore::HelpButtonClick);
-}
-
-void TMyRestore::setHelpHandler(HelpFn help) {
-    help_ = std::move(help);
-    HelpButton->setEnabled(static_cast<bool>(help_));
 }
 
 void TMyRestore::showEvent(QShowEvent* event) {
@@ -121,7 +117,7 @@ void TMyRestore::StartButtonClick() {
 void TMyRestore::CancelButtonClick() { reject(); }
 
 void TMyRestore::HelpButtonClick() {
-    if (help_) help_(kBackupHelpKeyword);
+    showHelp(this, helpkey::kBackupAndRestore);
 }
 
 }  // namespace rv::gui

@@ -23,7 +23,6 @@ public:
     TMyRestore(rv::backup::Host& host, const rv::app::Settings& settings, QWidget* parent = nullptr);
 
     void setPlacement(PlaceDialogFn place) { place_ = std::move(place); }
-    void setHelpHandler(HelpFn help);
 
     rv::backup::Choice choice() const;
     // The open dialog of a choice: title, filter, default extension and proposed file.
@@ -47,7 +46,6 @@ private:
     rv::backup::Host& host_;
     const rv::app::Settings& settings_;
     PlaceDialogFn place_;
-    HelpFn help_;
     std::filesystem::path lastFolder_;  // where the open dialogs start
     bool shown_ = false;
 };

@@ -17,6 +17,8 @@
 #include "gui/common/Colors.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Text.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
 
 namespace rv::gui {
 
@@ -103,13 +105,12 @@ TMySearch::TMySearch(SearchWindowContext context, QWidget* parent) : QDialog(par
     ClearButton = button("ClearButton", QStringLiteral("&Clear Search"));
     MoreButton = button("MoreButton", QStringLiteral("&Find More"));
     HelpButton = button("HelpButton", QStringLiteral("&Help"));
-    HelpButton->setEnabled(bool(context_.help));
     connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     connect(ExitButton, &QPushButton::clicked, this, [this] { ExitButtonClick(); });
     connect(ClearButton, &QPushButton::clicked, this, [this] { ClearSearch(); });
     connect(MoreButton, &QPushButton::clicked, this, [this] { MoreButtonClick(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] {
-        if (context_.help) context_.help(QString::fromLatin1(kHelpKeyword));
+        showHelp(this, helpkey::kSearchWindow);
     });
 
     SearchGrid = new CriteriaGrid(kFieldCount, 3);

@@ -38,15 +38,12 @@ struct SearchWindowContext {
     std::filesystem::path programDir;         // MISC.LST and OSCAR.LST
     double factor = 1.0;                      // the screen scale factor
     std::function<void(QWidget*)> place;      // dialog placement
-    std::function<void(const QString&)> help; // opens the help at a keyword
 };
 
 class TMySearch : public QDialog {
     Q_OBJECT
 public:
     explicit TMySearch(SearchWindowContext context, QWidget* parent = nullptr);
-
-    static constexpr const char* kHelpKeyword = "Search Window";
 
     // Controls, named as the window names them.
     QPushButton* OkButton = nullptr;

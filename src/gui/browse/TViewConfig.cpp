@@ -20,6 +20,8 @@
 #include "gui/common/Placement.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Text.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
 
 namespace rv::gui {
 
@@ -91,10 +93,9 @@ TViewConfig::TViewConfig(Settings& settings, double factor, QWidget* parent)
 
     ExitButton = new QPushButton(QStringLiteral("E&xit"));
     HelpButton = new QPushButton(QStringLiteral("&Help"));
-    HelpButton->setEnabled(false);
     connect(ExitButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(HelpButton, &QPushButton::clicked, this, [this] {
-        if (help_) help_(helpKeyword(Pages->currentIndex()));
+        showHelp(this, helpKeyword(Pages->currentIndex()));
     });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -118,16 +119,9 @@ TViewConfig::TViewConfig(Settings& settings, double factor, QWidget* parent)
     if (y() > 10) move(x(), y() - 10);
 }
 
-void TViewConfig::setHelpHandler(std::function<void(const QString&)> help) {
-    help_ = std::move(help);
-    HelpButton->setEnabled(bool(help_));
-}
-
 QString TViewConfig::helpKeyword(int page) {
-    static const char* const kKeywords[] = {"Viewer Configuration Title",  "Viewer Configuration Look",
-                                            "Viewer Configuration Show",   "Viewer Configuration Widths",
-                                            "Viewer Configuration Order",  "Viewer Configuration Names"};
-    return page >= 0 && page < 6 ? QString::fromLatin1(kKeywords[page]) : QString();
+    const auto& keywords = helpkey::kViewerConfiguration;
+    return page >= 0 && page < int(keywords.size()) ? QString::fromLatin1(keywords[size_t(page)]) : QString();
 }
 
 QWidget* TViewConfig::buildTitlePage() {

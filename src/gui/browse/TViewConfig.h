@@ -26,8 +26,6 @@ public:
     // `factor` is the screen scale factor the grids' column widths are multiplied by.
     TViewConfig(rv::app::Settings& settings, double factor, QWidget* parent = nullptr);
 
-    // Opens the help at a keyword; without one the Help button is disabled.
-    void setHelpHandler(std::function<void(const QString&)> help);
 
     // The pages' controls, named as the window names them.
     QTabWidget* Pages = nullptr;
@@ -81,7 +79,6 @@ private:
 
     rv::app::Settings& settings_;
     double factor_;
-    std::function<void(const QString&)> help_;
 };
 
 }  // namespace rv::gui

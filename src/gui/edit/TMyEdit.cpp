@@ -23,6 +23,8 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Text.h"
 #include "gui/common/TypingBox.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
 #include "gui/lists/ListCommands.h"
 #include "gui/lists/TMyOscarAward.h"
 
@@ -130,7 +132,6 @@ void TMyEdit::createMenus() {
     MenuHelp = item(nullptr, "MenuHelp", QStringLiteral("&Help"), "Ctrl+H", &TMyEdit::MenuHelpClick);
     MainMenu->addAction(MenuHelp);
     MenuPrintRecord->setEnabled(false);
-    MenuHelp->setEnabled(false);
 }
 
 void TMyEdit::createControls() {
@@ -644,17 +645,12 @@ void TMyEdit::setPrintHandler(std::function<void(const EditorRecord&)> handler) 
     MenuPrintRecord->setEnabled(static_cast<bool>(printHandler_));
 }
 
-void TMyEdit::setHelpHandler(std::function<void(const QString&)> handler) {
-    helpHandler_ = std::move(handler);
-    MenuHelp->setEnabled(static_cast<bool>(helpHandler_));
-}
-
 void TMyEdit::MenuPrintRecordClick() {
     if (printHandler_) printHandler_(boxes());
 }
 
 void TMyEdit::MenuHelpClick() {
-    if (helpHandler_) helpHandler_(toQ(rv::edit::kHelpKeyword));
+    showHelp(this, helpkey::kInputWindow);
 }
 
 // ---- Keys and focus -------------------------------------------------------------------------

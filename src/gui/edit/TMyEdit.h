@@ -77,10 +77,9 @@ public:
     // The box widget of a catalogue field (QLineEdit, QComboBox or QCheckBox).
     QWidget* box(int field) const;
 
-    // The record printout and the help topic come with their own windows; until they are
-    // provided the two items stay disabled.
+    // The record printout comes with its own window; until it is provided the item stays
+    // disabled.
     void setPrintHandler(std::function<void(const rv::edit::EditorRecord&)> handler);
-    void setHelpHandler(std::function<void(const QString& keyword)> handler);
 
     // ---- Controls, named as their components -------------------------------------------
     QMenuBar* MainMenu = nullptr;
@@ -162,7 +161,6 @@ private:
     std::vector<ChainStep> chain_;
     FormDimensions dimensions_;
     std::function<void(const rv::edit::EditorRecord&)> printHandler_;
-    std::function<void(const QString&)> helpHandler_;
 };
 
 // The record editor of the main window (created by installRecordEditor), or null.

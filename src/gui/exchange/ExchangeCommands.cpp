@@ -13,7 +13,7 @@ namespace rv::gui {
 
 void DoImport(MainHost& main) {
     {
-        TImportFormat window(ImportContext{main.settings(), main.table(), main.formats().date(), main.scaleFactor(), {}},
+        TImportFormat window(ImportContext{main.settings(), main.table(), main.formats().date(), main.scaleFactor()},
                              main.widget());
         window.exec();
     }
@@ -28,7 +28,7 @@ void DoExport(MainHost& main) {
     search.inForce = [&main] { return main.session().searchInForce(); };
     search.suspend = [&main, suspended] { suspended->emplace(main.session().search()); };
     search.resume = [suspended] { suspended->reset(); };
-    TMyExport window(ExportContext{main.settings(), main.table(), search, main.scaleFactor(), {}}, main.widget());
+    TMyExport window(ExportContext{main.settings(), main.table(), search, main.scaleFactor()}, main.widget());
     window.exec();
 }
 

@@ -17,6 +17,8 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Text.h"
 #include "gui/exchange/ExchangeSupport.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
 
 namespace rv::gui {
 
@@ -95,10 +97,9 @@ TMyExport::TMyExport(ExportContext context, QWidget* parent)
     StartExportButton = new QPushButton(QStringLiteral("&Start Export"));
     ExitButton = new QPushButton(QStringLiteral("E&xit"));
     HelpButton = new QPushButton(QStringLiteral("&Help"));
-    HelpButton->setEnabled(bool(context_.help));
     connect(StartExportButton, &QPushButton::clicked, this, &TMyExport::StartExportButtonClick);
     connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { context_.help(QStringLiteral("Export Window")); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp(this, helpkey::kExportWindow); });
 
     auto* notes = new QGroupBox(QStringLiteral("NOTES"));
     {

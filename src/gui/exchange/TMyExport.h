@@ -33,7 +33,6 @@ struct ExportContext {
     rv::db::Table& table;
     SearchHooks search;
     double factor = 1.0;
-    std::function<void(const QString&)> help;
 };
 
 class TMyExport : public QDialog {

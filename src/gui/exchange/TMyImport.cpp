@@ -19,6 +19,8 @@
 #include "gui/common/Prompt.h"
 #include "gui/common/Text.h"
 #include "gui/exchange/ExchangeSupport.h"
+#include "gui/help/Help.h"
+#include "gui/help/HelpKeywords.h"
 
 namespace rv::gui {
 
@@ -75,10 +77,9 @@ TMyImport::TMyImport(ImportContext context, Kind kind, fs::path file, std::vecto
     StartButton = new QPushButton(QStringLiteral("&Start Import"));
     ExitButton = new QPushButton(QStringLiteral("E&xit"));
     HelpButton = new QPushButton(QStringLiteral("&Help"));
-    HelpButton->setEnabled(bool(context_.help));
     connect(StartButton, &QPushButton::clicked, this, &TMyImport::StartButtonClick);
     connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { context_.help(QStringLiteral("Import Window")); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp(this, helpkey::kImportWindow); });
 
     auto* notes = new QLabel(QStringLiteral(
         "Use the Up and Down buttons to line up each import field beside the program field that is to "

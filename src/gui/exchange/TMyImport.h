@@ -33,7 +33,6 @@ struct ImportContext {
     rv::db::Table& table;
     const rv::app::ShortDateFormat& dates;
     double factor = 1.0;                          // the screen scale factor
-    std::function<void(const QString&)> help;     // opens the help at a keyword; none: Help disabled
 };
 
 class TMyImport : public QDialog {

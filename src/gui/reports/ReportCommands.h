@@ -13,9 +13,11 @@ class MainHost;
 // The Reports window over the main window's session; `labels` are the label dialogs.
 void DoReports(MainHost& main, rv::reports::ReportDefinition& current, const LabelHooks& labels = {});
 
-// Plugs the commands in.  The current report definition lives as long as the program; the
-// label hooks are filled by the labels subsystem (labelHooks()).
+// Plugs the commands in and fills labelHooks() with the label windows of gui/labels.  The
+// current report definition lives as long as the program.
 void installReports(MainHost& main);
+// The label windows the Reports window opens (tests may replace them).
 LabelHooks& labelHooks();
+LabelHooks mainLabelHooks(MainHost& main);
 
 }  // namespace rv::gui

@@ -461,6 +461,8 @@ void TMyReport::DoItLabel(int mode) {
     LabelRun run;
     run.mode = mode;
     run.kindCode = rr::labelKindCode(spine, labelStock());
+    run.spine = spine;
+    run.stock = labelStock();
     run.mediaNumbers = mediaGrid();
     if (!rr::anyMediaNumber(run.mediaNumbers, rr::mediaGridLayout(spine, labelStock())))
         return failure(FileButton, rr::kNoMediaNumbersMessage);

@@ -5,8 +5,8 @@
 //
 // The label dialogs (label dimensions, label options, the media number chooser and the label
 // status window) belong to the labels subsystem; the window reaches them through LabelHooks,
-// which the labels code fills.  Until it does, those commands do the checks that belong to
-// this window and stop there.
+// which installReports fills with the label windows (gui/labels).  Without hooks (a test of
+// this window alone) those commands do the checks that belong to this window and stop there.
 
 #include <QDialog>
 
@@ -36,6 +36,8 @@ namespace rv::gui {
 struct LabelRun {
     int mode = 2;            // 1 print, 2 view
     int kindCode = 1;        // rv::reports::labelKindCode()
+    bool spine = false;      // spine labels (else face labels)
+    int stock = 1;           // rv::reports::LabelStock
     rv::reports::MediaGrid mediaNumbers;
     rv::reports::PageEngine* engine = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "core/backup/BackupRestore.h"
 #include "core/backup/FileCopy.h"
 #include "core/db/DbTestSupport.h"
+#include "support/TableHolder.h"
 
 namespace rv::backup::test {
 
@@ -119,49 +120,7 @@ inline int withFileSizeLimit(rlim_t limit, const std::function<int()>& work) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Another process holding a table open shared until this object goes away.
-class Holder {
-public:
-    explicit Holder(const fs::path& table) {
-        int ready[2], quit[2];
-        if (::pipe(ready) != 0 || ::pipe(quit) != 0) throw std::runtime_error("pipe failed");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(quit[1]);
-            char c = 'n';
-            rv::db::Table t;
-            try {
-                t.setPath(table);
-                t.open();
-                c = 'y';
-            } catch (...) {
-            }
-            if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-            if (c == 'y' && ::read(quit[0], &c, 1) < 0) ::_exit(3);  // until the parent closes its end
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(quit[0]);
-        quit_ = quit[1];
-        char c = 'n';
-        holding_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
-        ::close(ready[0]);
-    }
-    ~Holder() {
-        ::close(quit_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-    bool holding() const { return holding_; }
-
-private:
-    pid_t pid_ = -1;
-    int quit_ = -1;
-    bool holding_ = false;
-};
+using rvtest::Holder;  // another process holding a table open
 
 // The names in a folder, sorted.
 inline std::vector<std::string> namesIn(const fs::path& folder) {
