@@ -33,20 +33,19 @@ std::string sortOrderText(const std::array<int, 4>& levels, const std::function<
 }
 
 MediaGridLayout mediaGridLayout(bool spine, int stock) {
+    using namespace rv::labels;
     MediaGridLayout layout;
-    const bool wide = stock == kAveryL7654 || stock == kUserLabel;
+    stock = validStock(stock);
+    const bool wide = stock == AveryL7654 || stock == UserDefined;
     if (!spine) {
         layout.rows = wide ? 6 : 5;
-    } else if (stock == kProLabel) {
+    } else if (stock == ProLabel) {
         layout.rows = 7;
         layout.notUsed = MediaCell{1, 6};
     } else {
         layout.rows = 8;
         if (!wide) layout.notUsed = MediaCell{1, 7};
     }
-    for (int c = 0; c < kMediaColumns; ++c)
-        for (int r = 0; r < layout.rows; ++r)
-            if (!(layout.notUsed && *layout.notUsed == MediaCell{c, r})) layout.inUse.push_back({c, r});
     return layout;
 }
 
@@ -56,17 +55,8 @@ void adaptMediaGrid(MediaGrid& grid, bool spine, int stock) {
         for (int r = 0; r < kMediaRows; ++r)
             if (grid[c][r] == kNotUsed && !(layout.notUsed && *layout.notUsed == MediaCell{c, r})) grid[c][r].clear();
     if (layout.notUsed) grid[layout.notUsed->column][layout.notUsed->row] = std::string(kNotUsed);
-    if (spine && (stock == kAveryL7654 || stock == kUserLabel)) grid[1][7].clear();
-}
-
-bool anyMediaNumber(const MediaGrid& grid, const MediaGridLayout& layout) {
-    return std::any_of(layout.inUse.begin(), layout.inUse.end(),
-                       [&](const MediaCell& cell) { return !rv::app::trim(grid[cell.column][cell.row]).empty(); });
-}
-
-int labelKindCode(bool spine, int stock) {
-    const int s = std::clamp(stock, 1, 5);
-    return 2 * s - 1 + (spine ? 1 : 0);
+    const int s = rv::labels::validStock(stock);
+    if (spine && (s == rv::labels::AveryL7654 || s == rv::labels::UserDefined)) grid[1][7].clear();
 }
 
 std::string_view proLabelCaption(bool spine) { return spine ? "Prof. Labels W534" : "Prof. Labels W3116"; }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/labels/LabelSheet.h"
 #include "core/reports/PageEngine.h"
 
 namespace rv::reports {
@@ -19,10 +20,6 @@ namespace rv::reports {
 // ---------------------------------------------------------------- messages (title "Error")
 inline constexpr const char* kNoReportSelectedMessage = "No Report has been selected.  Please choose one.";
 inline constexpr const char* kReportNotLocatedMessage = "Report format could not be located.";
-inline constexpr const char* kNoLabelItemsMessage =
-    "No items are selected for print.  Please select printing criteria via the \"Options\" button.";
-inline constexpr const char* kNoMediaNumbersMessage =
-    "No media numbers have been entered.  Please enter/choose some media numbers.";
 inline constexpr const char* kPrintJobBusyMessage = "Previous print job has not yet finished.  Try again later.";
 inline constexpr const char* kInvalidStartPageMessage = "Invalid Starting Page specified. Please correct.";
 inline constexpr const char* kInvalidEndPageMessage = "Invalid Ending Page specified.  Please correct.";
@@ -53,14 +50,15 @@ inline RunScope labelRunScope(bool searchInForce) { return RunScope{false, searc
 std::string sortOrderText(const std::array<int, 4>& levels, const std::function<std::string(int)>& displayName);
 
 // ---------------------------------------------------------------- labels
-enum LabelStock : int { kAvery5199 = 1, kAveryL7654 = 2, kProLabel = 3, kZLabel = 4, kUserLabel = 5 };
+// The stocks, the grid, its cells in use, the kind codes and the label run's checks are the
+// labels subsystem's (core/labels/LabelSheet.h); here is how the window's grid shows a sheet.
 inline constexpr std::string_view kNotUsed = "*NOT USED*";
-inline constexpr int kMediaColumns = 2;
-inline constexpr int kMediaRows = 8;
+inline constexpr int kMediaColumns = rv::labels::kGridColumns;
+inline constexpr int kMediaRows = rv::labels::kGridRows;
 inline constexpr std::size_t kMediaNumberLength = 15;
 
 // [column][row], both 0-based, as the settings keep them.
-using MediaGrid = std::array<std::array<std::string, kMediaRows>, kMediaColumns>;
+using MediaGrid = rv::labels::MediaGrid;
 
 struct MediaCell {
     int column = 0;  // 0-based
@@ -68,11 +66,10 @@ struct MediaCell {
     friend bool operator==(const MediaCell&, const MediaCell&) = default;
 };
 
-// How many media numbers one sheet takes.
+// The rows of the grid one sheet takes and the cell that shows "*NOT USED*".
 struct MediaGridLayout {
     int rows = 5;
-    std::optional<MediaCell> notUsed;  // the cell that shows "*NOT USED*"
-    std::vector<MediaCell> inUse;      // the cells that take a media number, column by column
+    std::optional<MediaCell> notUsed;
 };
 MediaGridLayout mediaGridLayout(bool spine, int stock);
 
@@ -80,12 +77,6 @@ MediaGridLayout mediaGridLayout(bool spine, int stock);
 // L7654 or a user-defined stock empty column 2, row 8; a "*NOT USED*" left over from another
 // layout is emptied.
 void adaptMediaGrid(MediaGrid& grid, bool spine, int stock);
-
-// True when a cell in use holds something other than spaces.
-bool anyMediaNumber(const MediaGrid& grid, const MediaGridLayout& layout);
-
-// The code the label renderer takes: face 1, 3, 5, 7, 9 for the five stocks, spine one more.
-int labelKindCode(bool spine, int stock);
 
 // "Prof. Labels W3116" for face labels, "Prof. Labels W534" for spine labels.
 std::string_view proLabelCaption(bool spine);

@@ -297,7 +297,7 @@ int TMyReport::labelStock() const {
     const QRadioButton* stocks[] = {Avery5199, AveryL7654, ProLabel, ZLabel, UserLabel};
     for (int i = 0; i < 5; ++i)
         if (stocks[i]->isChecked()) return i + 1;
-    return rr::kAvery5199;
+    return rv::labels::Avery5199;
 }
 
 bool TMyReport::labelMode() const { return rr::isLabelMode(whatToPrint()); }
@@ -454,18 +454,20 @@ void TMyReport::DoIt(int mode) {
 
 void TMyReport::DoItLabel(int mode) {
     rv::app::Settings& s = context_.session.settings();
-    const bool anyItem = s.labelShowsTitle || s.labelShowsRating || s.labelShowsMediaNumber || s.labelShowsStartCounter ||
-                         s.labelShowsStopCounter || s.labelShowsYear || s.labelShowsPlayTime || s.labelShowsCategory;
-    if (!anyItem) return failure(FileButton, rr::kNoLabelItemsMessage);
     const bool spine = SpineLabels->isChecked();
+    const auto kind = spine ? rv::labels::LabelKind::Spine : rv::labels::LabelKind::Face;
     LabelRun run;
     run.mode = mode;
-    run.kindCode = rr::labelKindCode(spine, labelStock());
+    run.kindCode = rv::labels::labelKindCode(kind, labelStock());
     run.spine = spine;
     run.stock = labelStock();
     run.mediaNumbers = mediaGrid();
-    if (!rr::anyMediaNumber(run.mediaNumbers, rr::mediaGridLayout(spine, labelStock())))
-        return failure(FileButton, rr::kNoMediaNumbersMessage);
+    if (const auto problem = rv::labels::labelRunProblem(s, run.mediaNumbers, kind, run.stock)) {
+        prompt().beep(Sound::Warning);
+        prompt().ask(this, Message{QStringLiteral("Error"), toQ(*problem), Buttons::Ok, Answer::Ok, Icon::Warning});
+        FileButton->setFocus();
+        return;
+    }
     if (!context_.labels.run) return;  // the label status window comes with the labels subsystem
 
     QPrinter printer(QPrinter::HighResolution);

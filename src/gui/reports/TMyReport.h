@@ -35,7 +35,7 @@ namespace rv::gui {
 // One label run as the label status window takes it.
 struct LabelRun {
     int mode = 2;            // 1 print, 2 view
-    int kindCode = 1;        // rv::reports::labelKindCode()
+    int kindCode = 1;        // rv::labels::labelKindCode()
     bool spine = false;      // spine labels (else face labels)
     int stock = 1;           // rv::reports::LabelStock
     rv::reports::MediaGrid mediaNumbers;

@@ -39,26 +39,27 @@ TEST(ReportWindow, SortOrderText) {
     EXPECT_EQ(sortOrderText({0, 0, 0, 0}, name), "No Sort Order Selected");
 }
 
-TEST(ReportWindow, MediaGridLayoutsTakeTheCellsOfOneSheet) {
+TEST(ReportWindow, MediaGridLayoutsShowTheCellsOfOneSheet) {
     struct Case {
         bool spine;
         int stock;
         int rows;
-        std::size_t inUse;
         std::optional<MediaCell> notUsed;
     };
     const Case cases[] = {
-        {false, kAvery5199, 5, 10, {}}, {false, kZLabel, 5, 10, {}}, {false, kProLabel, 5, 10, {}},
-        {false, kAveryL7654, 6, 12, {}}, {false, kUserLabel, 6, 12, {}},
-        {true, kAvery5199, 8, 15, MediaCell{1, 7}}, {true, kZLabel, 8, 15, MediaCell{1, 7}},
-        {true, kAveryL7654, 8, 16, {}}, {true, kUserLabel, 8, 16, {}},
-        {true, kProLabel, 7, 13, MediaCell{1, 6}},
+        {false, rv::labels::Avery5199, 5, {}}, {false, rv::labels::ZLabel, 5, {}}, {false, rv::labels::ProLabel, 5, {}},
+        {false, rv::labels::AveryL7654, 6, {}}, {false, rv::labels::UserDefined, 6, {}},
+        {true, rv::labels::Avery5199, 8, MediaCell{1, 7}}, {true, rv::labels::ZLabel, 8, MediaCell{1, 7}},
+        {true, rv::labels::AveryL7654, 8, {}}, {true, rv::labels::UserDefined, 8, {}},
+        {true, rv::labels::ProLabel, 7, MediaCell{1, 6}},
     };
     for (const Case& c : cases) {
         const MediaGridLayout l = mediaGridLayout(c.spine, c.stock);
         EXPECT_EQ(l.rows, c.rows) << c.spine << c.stock;
-        EXPECT_EQ(l.inUse.size(), c.inUse) << c.spine << c.stock;
         EXPECT_EQ(l.notUsed, c.notUsed) << c.spine << c.stock;
+        // The cells the window shows for a sheet are the ones the label run reads.
+        const auto kind = c.spine ? rv::labels::LabelKind::Spine : rv::labels::LabelKind::Face;
+        EXPECT_EQ(2 * l.rows - (l.notUsed ? 1 : 0), rv::labels::gridCellsInUse(kind, c.stock)) << c.spine << c.stock;
     }
 }
 
@@ -66,42 +67,24 @@ TEST(ReportWindow, AdaptingTheGridMovesAndClearsTheNotUsedCell) {
     MediaGrid g;
     g[0][0] = "A1";
     g[1][7] = "B8";
-    adaptMediaGrid(g, true, kAvery5199);  // face to spine on Avery 5199
+    adaptMediaGrid(g, true, rv::labels::Avery5199);  // face to spine on Avery 5199
     EXPECT_EQ(g[1][7], "*NOT USED*");
     EXPECT_EQ(g[0][0], "A1");
-    adaptMediaGrid(g, true, kProLabel);   // 7 rows: the marker moves up a row
+    adaptMediaGrid(g, true, rv::labels::ProLabel);   // 7 rows: the marker moves up a row
     EXPECT_EQ(g[1][6], "*NOT USED*");
     EXPECT_EQ(g[1][7], "");
-    adaptMediaGrid(g, true, kAveryL7654);  // grows to 16 cells: both marker cells empty
+    adaptMediaGrid(g, true, rv::labels::AveryL7654);  // grows to 16 cells: both marker cells empty
     EXPECT_EQ(g[1][6], "");
     EXPECT_EQ(g[1][7], "");
     g[1][7] = "B8";
-    adaptMediaGrid(g, true, kUserLabel);  // column 2, row 8 is emptied
+    adaptMediaGrid(g, true, rv::labels::UserDefined);  // column 2, row 8 is emptied
     EXPECT_EQ(g[1][7], "");
     g[1][3] = "keep";
-    adaptMediaGrid(g, false, kAvery5199);
+    adaptMediaGrid(g, false, rv::labels::Avery5199);
     EXPECT_EQ(g[1][3], "keep");
 }
 
-TEST(ReportWindow, MediaNumbersCountOnlyInCellsInUse) {
-    MediaGrid g;
-    const MediaGridLayout spine = mediaGridLayout(true, kAvery5199);
-    adaptMediaGrid(g, true, kAvery5199);
-    EXPECT_FALSE(anyMediaNumber(g, spine));  // "*NOT USED*" is no media number
-    g[0][3] = "   ";
-    EXPECT_FALSE(anyMediaNumber(g, spine));
-    g[1][5] = " 12 ";
-    EXPECT_TRUE(anyMediaNumber(g, spine));
-    MediaGrid hidden;
-    hidden[0][6] = "77";  // row 7 is not used by face labels on Avery 5199
-    EXPECT_FALSE(anyMediaNumber(hidden, mediaGridLayout(false, kAvery5199)));
-}
-
-TEST(ReportWindow, LabelKindCodesAndProLabelCaption) {
-    EXPECT_EQ(labelKindCode(false, kAvery5199), 1);
-    EXPECT_EQ(labelKindCode(true, kAvery5199), 2);
-    EXPECT_EQ(labelKindCode(false, kProLabel), 5);
-    EXPECT_EQ(labelKindCode(true, kUserLabel), 10);
+TEST(ReportWindow, ProLabelCaption) {
     EXPECT_EQ(proLabelCaption(false), "Prof. Labels W3116");
     EXPECT_EQ(proLabelCaption(true), "Prof. Labels W534");
 }
