@@ -218,6 +218,9 @@ bool reports(const QString& dir) {
     ok &= rv::gui::drawRecordPages(page, {}, boxes, main.settings(), 1);
     ok &= page.save(dir + QStringLiteral("/record_printout.png"));
     std::printf("%s\n", qPrintable(dir + QStringLiteral("/record_printout.png")));
+    return ok;
+}
+
 // The label dialogs at the 640 x 480 and 1024 x 768 screen sizes, and the label status window
 // after a run.
 bool labelWindows(const QString& dir) {
