@@ -35,9 +35,9 @@ public:
     }
     int pageWidth() const override { return device_.width(); }
     int pageHeight() const override { return device_.height(); }
-    int textHeight(const std::string& text) const override {
-        return painter_.fontMetrics().boundingRect(toQ(text)).height();
-    }
+    // The height of a line of text in the font (ascent and descent), as the printer's text
+    // extent gives it; it does not depend on which letters the text holds.
+    int textHeight(const std::string& /*text*/) const override { return painter_.fontMetrics().height(); }
     void drawText(int x, int y, const std::string& text) override {
         painter_.drawText(x, y + painter_.fontMetrics().ascent(), toQ(text));
     }
