@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QPrinterInfo>
 #include <QtTest>
 
 #include <regex>
@@ -336,6 +337,35 @@ private slots:
         QVERIFY(previewed);
     }
 
+    void printWithoutAPrinterWritesAPdfAndPrinterSetupStoresTheChoice() {
+        if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("a printer is installed: Print would use it");
+        Program p;
+        const auto pdf = p.sb.root() / "printed.pdf";
+        const bool ran = withReports([&] { p.main->MenuPrint->trigger(); }, [&](TMyReport& r) {
+            r.ReportBox->setCurrentRow(0);
+            p.sb.prompt().files.push_back(QString::fromStdString(pdf.string()));
+            finishRun();
+            QTest::mouseClick(r.PrintButton, Qt::LeftButton);
+            bool selected = false;
+            rvtest::whenModal<rv::gui::TPrintSelect>([&](rv::gui::TPrintSelect& select) {
+                selected = true;
+                QVERIFY(select.DefaultPrinter->isChecked());
+                // On its circle: a radio button stretched across the dialog takes clicks on its
+                // circle and text only.
+                QTest::mouseClick(select.OtherPrinter, Qt::LeftButton, {}, QPoint(8, select.OtherPrinter->height() / 2));
+                QVERIFY(select.OtherPrinter->isChecked());
+                QTest::mouseClick(select.OkButton, Qt::LeftButton);
+                QVERIFY(!select.isVisible());
+            });
+            r.MenuSetup->trigger();
+            QVERIFY(selected);
+        });
+        QVERIFY(ran);
+        QCOMPARE(pdfPages(pdf), 1);
+        QVERIFY(!p.main->settings().defaultPrinter);
+        QCOMPARE(p.main->settings().printerIndex, -1);  // no printer in the list to select
+    }
+
     void printerSelection() {
         Sandbox sb;
         rv::app::Settings s;
@@ -352,7 +382,8 @@ private slots:
         s.printerIndex = 1;
         rv::gui::TPrintSelect again(s, 1.0, nullptr, QStringList{QStringLiteral("Office"), QStringLiteral("Lab")});
         QCOMPARE(again.PrinterList->currentText(), QStringLiteral("Lab"));
-        QTest::mouseClick(again.DefaultPrinter, Qt::LeftButton);
+        QTest::mouseClick(again.DefaultPrinter, Qt::LeftButton, {}, QPoint(8, again.DefaultPrinter->height() / 2));
+        QVERIFY(again.DefaultPrinter->isChecked());
         QTest::mouseClick(again.CancelButton, Qt::LeftButton);
         QVERIFY(!s.defaultPrinter);  // Cancel changes nothing
     }
