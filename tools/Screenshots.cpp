@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QRadioButton>
 #include <QHelpContentWidget>
 #include <QHelpIndexWidget>
 #include <QHelpSearchQueryWidget>
@@ -28,7 +29,14 @@
 #include "gui/browse/TViewConfig.h"
 #include "gui/browse/Viewer.h"
 #include "gui/db/TMySortOrder.h"
+#include "gui/edit/RecordPrintout.h"
 #include "gui/edit/TMyEdit.h"
+#include "gui/reports/TMyPreview.h"
+#include "gui/reports/TMyReport.h"
+#include "gui/reports/TPrintSelect.h"
+#include "gui/reports/TUserReport.h"
+#include "core/reports/ReportRenderer.h"
+#include "core/reports/ReportStore.h"
 #include "gui/edit/TSearchAndReplace.h"
 #include "gui/help/Help.h"
 #include "gui/help/HelpKeywords.h"
@@ -129,6 +137,87 @@ bool viewer(const QString& dir) {
         w.Pages->setCurrentIndex(page);
         ok &= save(w, dir + QStringLiteral("/viewconfig_page%1.png").arg(page + 1));
     }
+    return ok;
+}
+
+// The Reports window in report and label mode, the preview at three zooms, the printing
+// dialogs, each designer dialog and a printed record, at the scale factors of the 640x480 and
+// 1024x768 screen sizes.
+bool reports(const QString& dir) {
+    rvtest::Sandbox sb;
+    const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca", "Vertigo", "Alien", "Star Wars",
+                                                                 "Lone Star", "Stargate", "Notorious"});
+    sb.writeProgramIni({{"Last Database", db.string()}});
+    rv::gui::TMain main(onScreen(QSize(1280, 1024)));
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main)) return false;
+    bool ok = true;
+    auto shot = [&](QWidget& w, const QString& name) {
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) return false;
+        return save(w, dir + QStringLiteral("/") + name + QStringLiteral(".png"));
+    };
+    rv::reports::ReportDefinition current = rv::reports::builtInReports()[2];
+    rv::reports::ReportStore store(rv::reports::reportFile(main.session().programFolder()));
+    for (const auto& [factor, size] : {std::pair{1.0, QStringLiteral("640")}, std::pair{1.6, QStringLiteral("1024")}}) {
+        main.settings().sortLevels = {1, 11, 0, 0};
+        {
+            rv::gui::TMyReport r(rv::gui::ReportWindowContext{main.session(), current, factor, {}, {}, {}}, &main);
+            ok &= shot(r, QStringLiteral("reports_%1").arg(size));
+            r.SpineLabels->click();
+            ok &= shot(r, QStringLiteral("reports_labels_%1").arg(size));
+            r.ExportEntire->click();
+            r.reject();
+        }
+        rv::gui::TPrintSelect select(main.settings(), factor, &main, QStringList{QStringLiteral("Office laser")});
+        ok &= shot(select, QStringLiteral("printselect_%1").arg(size));
+        rv::gui::TPrintRange range(12, main.settings(), factor, &main);
+        ok &= shot(range, QStringLiteral("printrange_%1").arg(size));
+        rv::gui::TUserReport designer(current, store, false, 2, main.settings(), factor, &main);
+        ok &= shot(designer, QStringLiteral("designer_%1").arg(size));
+        rv::gui::TRepLayout layout(current, true, current.charsPerLine, main.settings(), factor, &main);
+        ok &= shot(layout, QStringLiteral("layout_%1").arg(size));
+        rv::gui::TReportPart part(current.lines[0], 1, 1, current.charsPerLine, main.settings(), factor, &main);
+        ok &= shot(part, QStringLiteral("reportpart_%1").arg(size));
+        rv::gui::TReportFonts fonts(current, main.settings(), factor, &main);
+        ok &= shot(fonts, QStringLiteral("reportfonts_%1").arg(size));
+    }
+
+    // The preview of a report over the table at three zooms.
+    rv::print::PageStore pages;
+    {
+        rv::reports::ReportSource source;
+        source.table = &main.table();
+        source.formats = &main.formats();
+        source.sortLevels = {1, 0, 0, 0};
+        source.today = "12/13/26";
+        rv::print::PageStoreEngine engine(pages, rv::reports::kLetter, false, QStringLiteral("Star Report"));
+        rv::reports::ReportRenderer(rv::reports::builtInReports()[2], source, engine).run();
+    }
+    rv::gui::TMyPreview preview(pages, main.settings(), QStringLiteral("Star Report"), false, 1.0, &main);
+    preview.resize(800, 600);
+    for (double zoom : {33.3, 75.0, 150.0}) {
+        preview.setZoom(zoom);
+        ok &= shot(preview, QStringLiteral("preview_%1").arg(int(zoom)));
+    }
+    preview.ZoomWholePageClick();
+    ok &= shot(preview, QStringLiteral("preview_wholepage"));
+
+    // A printed record, as its page would come from the printer (100 dots per inch).
+    rv::edit::EditorRecord boxes = rv::edit::clearedRecord();
+    boxes[1] = "Casablanca";
+    boxes[2] = "Humphrey Bogart";
+    boxes[3] = "Ingrid Bergman";
+    boxes[11] = "1942";
+    boxes[32] = "  /  /    ";
+    boxes.setChecked(37, true);
+    QImage page(850, 1100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(3937);
+    ok &= rv::gui::drawRecordPages(page, {}, boxes, main.settings(), 1);
+    ok &= page.save(dir + QStringLiteral("/record_printout.png"));
+    std::printf("%s\n", qPrintable(dir + QStringLiteral("/record_printout.png")));
     return ok;
 }
 
@@ -270,7 +359,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    const bool ok =
-        mainWindow(dir) && viewer(dir) && labelWindows(dir) && replaceAndHelpWindows(dir) && helpWindow(dir);
+    const bool ok = mainWindow(dir) && viewer(dir) && reports(dir) && labelWindows(dir) && replaceAndHelpWindows(dir) &&
+                    helpWindow(dir);
     return ok ? 0 : 1;
 }

@@ -92,6 +92,9 @@ int cmdImport(const std::vector<std::string>& args);
 int cmdExport(const std::vector<std::string>& args);
 int cmdReports(const std::vector<std::string>& args);
 int cmdReport(const std::vector<std::string>& args);
+int cmdReportNew(const std::vector<std::string>& args);
+int cmdReportEdit(const std::vector<std::string>& args);
+int cmdReportDelete(const std::vector<std::string>& args);
 int cmdLabels(const std::vector<std::string>& args);
 
 }  // namespace rv::cli

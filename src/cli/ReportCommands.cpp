@@ -1,8 +1,10 @@
 // The report subcommands: reports (the definitions file), report (one report to a text file
-// or a PDF file).
+// or a PDF file), and report-new, report-edit, report-delete (the report designer's changes).
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/Cli.h"
@@ -12,6 +14,7 @@
 #include "core/browse/SearchCriteria.h"
 #include "core/db/SortOrder.h"
 #include "core/db/Table.h"
+#include "core/reports/Designer.h"
 #include "core/reports/ReportRenderer.h"
 #include "core/reports/ReportStore.h"
 #include "core/reports/TextFileEngine.h"
@@ -137,6 +140,92 @@ int cmdReport(const std::vector<std::string>& arguments) {
         throw CommandError(e.what());
     }
     std::cout << "pages: " << pages << "\n";
+    return 0;
+}
+
+namespace {
+
+// Writes a definition as the designer's Update does: appended as a new report, or over its
+// position.  Prints the position it took.
+int saveDefinition(reports::ReportStore& store, const reports::ReportDefinition& def, std::optional<int> position) {
+    try {
+        const int at = position ? (store.overwrite(*position, def), *position) : store.append(def);
+        std::cout << at << '\t' << toTerminal(def.name) << '\n';
+    } catch (const reports::ReportFileError& e) {
+        throw CommandError(e.what());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int cmdReportNew(const std::vector<std::string>& args) {
+    ParsedArgs a = parseArgs(args, {});
+    if (a.positional.size() != 1) throw UsageError("expected NAME");
+    reports::ReportStore store = startReports();
+    reports::ReportDefinition def = reports::newReportDefinition();
+    def.name = reports::trimCut(toStored(a.at(0)), reports::kNameLength);
+    return saveDefinition(store, def, std::nullopt);
+}
+
+int cmdReportEdit(const std::vector<std::string>& args) {
+    ParsedArgs a = parseArgs(args, {"--name", "--width", "--lines", "--margins", "--title1", "--title2", "--title3"},
+                             {"--as-new", "--landscape", "--portrait"});
+    if (a.positional.size() != 1) throw UsageError("expected REPORT");
+    reports::ReportStore store = startReports();
+    const int position = findReport(store, a.at(0));
+    auto def = store.read(position);
+    if (!def) throw CommandError("Report format could not be located.");
+    if (a.has("--landscape")) def->landscape = true;
+    if (a.has("--portrait")) def->landscape = false;
+    if (a.has("--lines")) {
+        const auto lines = reports::checkedLineCount(a.options.at("--lines"));
+        if (!lines) throw CommandError(reports::kNumLinesMessage);
+        def->lineCount = static_cast<std::int16_t>(*lines);
+    }
+    if (a.has("--width")) {
+        const int width = parseNumber(a.options.at("--width"), 90, 150, "--width");
+        if (width != 90 && width != 120 && width != 150) throw UsageError("--width is 90, 120 or 150");
+        const reports::WidthChange change = reports::widthChange(def->charsPerLine, width);
+        reports::applyWidth(*def, width);
+        if (!change.notice.empty()) std::cerr << change.notice << "\n";
+    }
+    if (a.has("--margins")) {
+        std::array<std::string, 4> texts;
+        std::string list = a.options.at("--margins");
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto comma = list.find(',');
+            if ((comma == std::string::npos) != (i == 3)) throw UsageError("--margins is TOP,BOTTOM,LEFT,RIGHT");
+            texts[i] = list.substr(0, comma);
+            list = comma == std::string::npos ? std::string() : list.substr(comma + 1);
+        }
+        std::array<double, 4> values{};
+        const auto page = reports::oriented(reports::localePaperSize(), def->landscape);
+        if (const auto problem = reports::readMargins(texts, page, values)) throw CommandError(problem->message);
+        def->topMargin = values[reports::kTopMargin];
+        def->bottomMargin = values[reports::kBottomMargin];
+        def->leftMargin = values[reports::kLeftMargin];
+        def->rightMargin = values[reports::kRightMargin];
+    }
+    for (int t = 1; t <= 3; ++t) {
+        const std::string option = "--title" + std::to_string(t);
+        if (a.has(option))
+            def->titles[static_cast<std::size_t>(t - 1)] = reports::trimCut(toStored(a.options.at(option)), reports::kTitleLength);
+    }
+    if (a.has("--name")) def->name = reports::trimCut(toStored(a.options.at("--name")), reports::kNameLength);
+    return saveDefinition(store, *def, a.has("--as-new") ? std::nullopt : std::optional<int>(position));
+}
+
+int cmdReportDelete(const std::vector<std::string>& args) {
+    ParsedArgs a = parseArgs(args, {});
+    if (a.positional.size() != 1) throw UsageError("expected REPORT");
+    reports::ReportStore store = startReports();
+    const int position = findReport(store, a.at(0));
+    try {
+        if (!store.remove(position)) throw CommandError("Report format could not be located.");
+    } catch (const reports::ReportFileError& e) {
+        throw CommandError(e.what());
+    }
     return 0;
 }
 

@@ -65,6 +65,18 @@ const std::vector<Command>& commands() {
          "(default: the database's own); print the page count.  With --where (as for list)\n"
          "      only the records of that search are reported, and a search no record passes writes nothing",
          cmdReport},
+        {"report-new", "report-new NAME",
+         "append a new report definition (the New Report values) named NAME; print its position and name",
+         cmdReportNew},
+        {"report-edit",
+         "report-edit REPORT [--name NAME [--as-new]] [--width 90|120|150] [--lines N] [--margins T,B,L,R]\n"
+         "      [--title1 TEXT] [--title2 TEXT] [--title3 TEXT] [--landscape | --portrait]",
+         "change a report definition as the designer's Update does: a new width re-fits the record lines\n"
+         "      and resets the body font size; margins that are not numbers, negative or leave no room on\n"
+         "      the page are refused; --as-new appends the result instead of overwriting REPORT",
+         cmdReportEdit},
+        {"report-delete", "report-delete REPORT", "delete a report definition (a position or the first of that name)",
+         cmdReportDelete},
         {"labels", "labels DB (--face | --spine) [--stock 1-5] --media M1,M2,... --pdf FILE [--outlines]",
          "print one sheet of face or spine labels to a PDF file, as the report window does: the media numbers\n"
          "      fill the label grid row by row, left to right (an empty entry leaves a label blank); the stock\n"

@@ -10,6 +10,7 @@
 #include "gui/edit/TMyEdit.h"
 #include "gui/edit/TSearchAndReplace.h"
 #include "gui/exchange/ExchangeCommands.h"
+#include "gui/reports/ReportCommands.h"
 #include "gui/help/TAboutBox.h"
 #include "gui/help/Help.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     rv::gui::installSearch(main);        // search by form, locate and locate next
     rv::gui::installExchange(main);      // Import and Export
     rv::gui::installBackupCommands(main);  // Back Up Data and Restore Data
+    rv::gui::installReports(main);       // Print and Reports (the Reports window), Print Record of the editor
     rv::gui::installSearchAndReplace(main);  // Tools > Search and Replace
     rv::gui::installTipsAndAbout(main);      // the tip of the day (also at first activation) and About
     rv::gui::installHelp(main);            // Help Contents: the help window

@@ -68,3 +68,30 @@ TEST_F(ReportCommands, WhereReportsOnlyTheRecordsOfTheSearch) {
     EXPECT_EQ(r.code, 1);
     EXPECT_FALSE(fs::exists(dir / "bad.txt"));
 }
+
+TEST_F(ReportCommands, DesignerChangesFromTheCommandLine) {
+    CliRun r = cli({"report-new", "  Shelf  "});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "6\tShelf\n");
+    r = cli({"report-edit", "Shelf", "--width", "120", "--lines", "2", "--margins", "0.5,0.5,0,75,1"});
+    EXPECT_EQ(r.code, 2) << "five margins";
+    r = cli({"report-edit", "Shelf", "--width", "120", "--lines", "2", "--margins", "0.5,0.5,0.75,1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("8 Point"), std::string::npos);
+    // The mended margin check: margins that leave no room, or are no number, are refused.
+    r = cli({"report-edit", "6", "--margins", "0.5,0.5,4,5"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "The Left and Right margins leave no room to print on the page.  Please correct.\n");
+    r = cli({"report-edit", "6", "--margins", "x,0.5,0.5,0.5"});
+    EXPECT_EQ(r.err, "The Top margin is not a number of inches.  Please correct.\n");
+    r = cli({"report-edit", "6", "--lines", "13"});
+    EXPECT_EQ(r.err, "Number of lines must be in range of 0 to 12.  Please correct.\n");
+    r = cli({"report-edit", "Ratings Report", "--name", "Ratings Copy", "--as-new"});
+    EXPECT_EQ(r.out, "7\tRatings Copy\n");
+    r = cli({"report-delete", "Shelf"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = cli({"reports"});
+    EXPECT_NE(r.out.find("1\tRatings Report\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("6\tRatings Copy\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Shelf"), std::string::npos);
+}
