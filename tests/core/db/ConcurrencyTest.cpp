@@ -45,6 +45,20 @@ int waitFor(pid_t pid) {
     return status;
 }
 
+// Runs `step` in a process of its own, so that a bus error is reported, not suffered: the
+// process ends with 2 when the step raised the changed-file error, 4 for another engine
+// error, 0 when it finished without one.  Answers the wait status.
+int stepInItsOwnProcess(const std::function<void()>& step) {
+    return waitFor(spawn([&] {
+        try {
+            step();
+        } catch (const DatabaseError& e) {
+            ::_exit(std::string(e.what()).find("was changed by another program") == std::string::npos ? 4 : 2);
+        }
+        ::_exit(0);
+    }));
+}
+
 }  // namespace
 
 // Each record posted alone, or a block at a time in an append batch (as an import does).
@@ -323,7 +337,7 @@ TEST(Concurrency, TableShortenedByAnotherProcessRaisesAnErrorNotASignal) {
     };
     for (const Step& s : steps) {
         fs::resize_file(p, size);  // whole again (the cut records read as zeros)
-        pid_t child = spawn([&] {
+        const int status = stepInItsOwnProcess([&] {
             Table t;
             t.setPath(p);
             t.open();  // record order: the last rows are the records cut away
@@ -332,15 +346,8 @@ TEST(Concurrency, TableShortenedByAnotherProcessRaisesAnErrorNotASignal) {
             pid_t cutter = ::fork();
             if (cutter == 0) ::_exit(::truncate(p.c_str(), off_t(size / 2)) == 0 ? 0 : 1);
             if (waitFor(cutter) != 0) ::_exit(3);
-            try {
-                s.run(t);
-            } catch (const DatabaseError& e) {
-                if (std::string(e.what()).find("was changed by another program") == std::string::npos) ::_exit(4);
-                ::_exit(2);
-            }
-            ::_exit(0);
+            s.run(t);
         });
-        const int status = waitFor(child);
         ASSERT_TRUE(WIFEXITED(status)) << s.name << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), s.exit) << s.name << ": 0 no error, 2 the error, 4 another message";
     }
@@ -384,19 +391,12 @@ TEST(Concurrency, AFileShortenedWhileItsBytesAreReadRaisesAnErrorNotASignal) {
     };
     for (const Step& s : steps) {
         fs::resize_file(p, size);
-        pid_t child = spawn([&] {
+        const int status = stepInItsOwnProcess([&] {
             TableFile f;
             f.open(p, false, true);
             f.setRecordLayout(headerLength, recordLength);
-            try {
-                s.run(f);
-            } catch (const DatabaseError& e) {
-                if (std::string(e.what()).find("was changed by another program") == std::string::npos) ::_exit(4);
-                ::_exit(2);
-            }
-            ::_exit(0);
+            s.run(f);
         });
-        const int status = waitFor(child);
         ASSERT_TRUE(WIFEXITED(status)) << s.name << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 2) << s.name << ": 0 no error, 2 the error, 4 another message";
     }
