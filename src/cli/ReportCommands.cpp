@@ -19,6 +19,9 @@
 #include "core/reports/ReportStore.h"
 #include "core/reports/TextFileEngine.h"
 #ifdef REELVANE_HAVE_PRINT
+#include <QPrinter>
+#include <QPrinterInfo>
+
 #include "print/PageEngines.h"
 #endif
 
@@ -74,11 +77,13 @@ int cmdReport(const std::vector<std::string>& arguments) {
     std::vector<std::string> args = arguments;
     const app::DisplayFormats formats = app::loadDisplayFormats();
     const auto criteria = takeSearchCriteria(args, formats.date());
-    ParsedArgs a = parseArgs(args, {"--text", "--pdf", "--sort"});
+    ParsedArgs a = parseArgs(args, {"--text", "--pdf", "--printer", "--sort"});
     if (a.positional.size() != 2) throw UsageError(a.positional.size() < 2 ? "missing argument" : "too many arguments");
-    if (a.has("--text") == a.has("--pdf")) throw UsageError("give one of --text FILE and --pdf FILE");
+    if (int(a.has("--text")) + int(a.has("--pdf")) + int(a.has("--printer")) != 1)
+        throw UsageError("give one of --text FILE, --pdf FILE and --printer NAME");
 #ifndef REELVANE_HAVE_PRINT
-    if (a.has("--pdf")) throw CommandError("This reelvane-cli was built without the print library; --pdf is not available.");
+    if (!a.has("--text"))
+        throw CommandError("This reelvane-cli was built without the print library; only --text is available.");
 #endif
     const fs::path dbPath = a.at(0);
     const reports::ReportStore store = startReports();
@@ -125,7 +130,21 @@ int cmdReport(const std::vector<std::string>& arguments) {
             pages = engine.pageCount();
         }
 #ifdef REELVANE_HAVE_PRINT
-        else {
+        else if (a.has("--printer")) {
+            // A printer of the system (CUPS); an empty name is the default printer.
+            print::ensureGuiApplication();
+            const std::string name = a.options.at("--printer");
+            const QPrinterInfo info =
+                name.empty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(QString::fromStdString(name));
+            if (info.isNull())
+                throw CommandError(name.empty() ? "No default printer is installed."
+                                                : "There is no printer named \"" + name + "\".");
+            QPrinter printer(info, QPrinter::HighResolution);
+            print::PrinterEngine engine(printer, def->landscape, QString::fromStdString(toTerminal(def->name)));
+            reports::ReportRenderer renderer(*def, source, engine);
+            renderer.run();
+            pages = engine.pageCount();
+        } else {
             print::ensureGuiApplication();
             print::PdfEngine engine(QString::fromStdString(a.options.at("--pdf")), reports::localePaperSize(),
                                     def->landscape, QStringLiteral("Test Report"));

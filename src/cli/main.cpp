@@ -60,9 +60,10 @@ const std::vector<Command>& commands() {
         {"reports", "reports",
          "make sure RVLVID.URP exists (as at program start) and list its reports: position, a tab, the name",
          cmdReports},
-        {"report", "report DB REPORT (--text FILE | --pdf FILE) [--sort N[,N...]] [--where FIELD=CRITERION ...] [--or ...]",
+        {"report", "report DB REPORT (--text FILE | --pdf FILE | --printer NAME) [--sort N[,N...]] [--where FIELD=CRITERION ...] [--or ...]",
          "render REPORT (a position or the first report of that name) over DB in the given sort order "
-         "(default: the database's own); print the page count.  With --where (as for list)\n"
+         "(default: the database's own) to a text file, a PDF file or a printer of the system (\"\" for the "
+         "default one); print the page count.  With --where (as for list)\n"
          "      only the records of that search are reported, and a search no record passes writes nothing",
          cmdReport},
         {"report-new", "report-new NAME",

@@ -49,6 +49,18 @@ TEST_F(ReportCommands, ListsTheBuiltInReportsAndRendersOneByName) {
     EXPECT_LT(text.find("Alien"), text.find("Brazil"));
 }
 
+// One destination exactly; a printer the system does not know is named in the refusal.
+TEST_F(ReportCommands, OneDestinationAndOnlyAPrinterTheSystemKnows) {
+    CliRun r = cli({"report", path("V.DBF"), "0", "--text", path("a.txt"), "--pdf", path("a.pdf")});
+    EXPECT_EQ(r.code, 2) << r.err;
+    r = cli({"report", path("V.DBF"), "0"});
+    EXPECT_EQ(r.code, 2) << r.err;
+    r = cli({"report", path("V.DBF"), "0", "--printer", "Reelvane No Such Printer"});
+    EXPECT_EQ(r.code, 1);
+    if (r.err.find("built without the print library") != std::string::npos) return;  // a core-only build
+    EXPECT_NE(r.err.find("There is no printer named \"Reelvane No Such Printer\"."), std::string::npos) << r.err;
+}
+
 TEST_F(ReportCommands, WhereReportsOnlyTheRecordsOfTheSearch) {
     CliRun r = cli({"report", path("V.DBF"), "Large Report", "--text", path("stars.txt"), "--where", "Title=star"});
     ASSERT_EQ(r.code, 0) << r.err;
