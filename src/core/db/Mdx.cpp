@@ -19,7 +19,9 @@
 //     36-39  first page of the free list (0: none)
 //     40-43  blocks available (0)
 //     44-46  date of last update: year-1900, month, day
-//     47-543 0
+//     47-63  0
+//     64-135 freshness record, when written with one (zero otherwise; see below)
+//     136-543 0
 //     544-2047  tag table: 47 entries of 32 bytes
 //       0-3    page of the tag header
 //       4-14   tag name, upper case, NUL padded (10 characters at most)
@@ -54,6 +56,21 @@
 //              block and the key is the last key of that child's subtree; the 4 bytes after
 //              the last entry hold the page of one more child, whose keys follow all others.
 //
+//   Freshness record (header bytes 64-135, all zero when the file has none)
+//     64-71   "RVFRESH1"
+//     72-79   table file size in bytes
+//     80-87   table file modification time, seconds;  88-91 its nanoseconds
+//     92-95   table file status change time, nanoseconds;  96-103 its seconds
+//     104-111 table file inode number
+//     112-115 record count of the table
+//     116-119 number of deleted records
+//     120-123 first page of the deleted records' numbers (4 bytes each, ascending, in pages
+//             after the last tag's tree that the header's page count includes; 0: none)
+//     124-127 0
+//     128-135 checksum of the whole file, bytes 72-111 and these 8 read as zero (the table
+//             file's state is written again in place when the writer's own last change to the
+//             table file follows the index file)
+//
 // The writer builds each tree bottom-up from the sorted entries: leaves filled left to
 // right, then each level of interior blocks over the one below, the root last.  Blocks of
 // one level share their entries evenly so that no block is left with a single entry.
@@ -75,6 +92,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -98,6 +116,13 @@ constexpr size_t kExpressionRoom = 220;  // including the terminating NUL
 constexpr int kMaxCharKeyLength = 100;
 constexpr int kMaxDepth = 64;
 
+constexpr size_t kFreshOffset = 64;
+constexpr size_t kFreshEnd = 136;
+constexpr size_t kStateOffset = 72;
+constexpr size_t kStateEnd = 112;
+constexpr size_t kChecksumOffset = 128;
+constexpr std::string_view kFreshMagic = "RVFRESH1";
+
 constexpr uint8_t kFormatDescending = 0x08;
 constexpr uint8_t kFormatUnique = 0x40;
 
@@ -108,6 +133,67 @@ void put16(std::string& out, size_t at, uint32_t value) {
 
 void put32(std::string& out, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void put64(std::string& out, size_t at, uint64_t value) {
+    put32(out, at, static_cast<uint32_t>(value));
+    put32(out, at + 4, static_cast<uint32_t>(value >> 32));
+}
+
+uint64_t load64(const char* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(p[i]);
+    return v;
+}
+
+// A 64-bit checksum of the bytes: four interleaved multiply-rotate lanes over 8-byte words
+// (fast enough to check a large index file at every opening), then a final mix.  It finds
+// changes made by accident or by another program, not deliberate forgeries.
+uint64_t checksum(std::string_view bytes) {
+    constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+    uint64_t lane[4] = {1, 2, 3, 4};
+    const char* p = bytes.data();
+    const size_t n = bytes.size();
+    size_t i = 0;
+    auto mix = [](uint64_t h, uint64_t w) {
+        h = (h ^ w) * k;
+        return h << 31 | h >> 33;
+    };
+    for (; i + 32 <= n; i += 32)
+        for (size_t l = 0; l < 4; ++l) lane[l] = mix(lane[l], load64(p + i + 8 * l));
+    uint64_t h = n;
+    for (uint64_t v : lane) h = mix(h, v);
+    for (; i < n; ++i) h = mix(h, static_cast<uint8_t>(p[i]));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+// The checksum of an index file with the table file's state and the checksum itself read as
+// zero.
+uint64_t fileChecksum(std::string& file) {
+    char state[kStateEnd - kStateOffset];
+    char saved[8];
+    std::memcpy(state, &file[kStateOffset], sizeof state);
+    std::memcpy(saved, &file[kChecksumOffset], 8);
+    std::memset(&file[kStateOffset], 0, sizeof state);
+    std::memset(&file[kChecksumOffset], 0, 8);
+    uint64_t sum = checksum(file);
+    std::memcpy(&file[kStateOffset], state, sizeof state);
+    std::memcpy(&file[kChecksumOffset], saved, 8);
+    return sum;
+}
+
+// The table file's state of a freshness record, bytes 72-111.
+void putState(std::string& out, size_t at, const Freshness& f) {
+    put64(out, at, f.tableSize);
+    put64(out, at + 8, static_cast<uint64_t>(f.modifiedSeconds));
+    put32(out, at + 16, f.modifiedNanoseconds);
+    put32(out, at + 20, f.changedNanoseconds);
+    put64(out, at + 24, static_cast<uint64_t>(f.changedSeconds));
+    put64(out, at + 32, f.inode);
 }
 
 uint32_t entryLengthFor(int keyLength) { return (static_cast<uint32_t>(keyLength) + 4 + 3) / 4 * 4; }
@@ -255,7 +341,7 @@ void putThreads(std::string& file, const std::vector<std::string>& names) {
     }
 }
 
-std::string buildFile(const MdxContents& contents) {
+std::string buildFile(const MdxContents& contents, const Freshness* freshness) {
     if (contents.tags.size() > kMaxTags)
         throw DatabaseError("An index file holds at most " + std::to_string(kMaxTags) + " tags");
     std::vector<std::string> names;
@@ -270,6 +356,11 @@ std::string buildFile(const MdxContents& contents) {
     for (const TagData& tag : contents.tags) {
         headerPages.push_back(pages);
         pages += kBlockPages * (1 + treeBlocks(tag));
+    }
+    uint32_t deletedPage = 0;
+    if (freshness && !freshness->deleted.empty()) {
+        deletedPage = pages;
+        pages += static_cast<uint32_t>((freshness->deleted.size() * 4 + kPage - 1) / kPage);
     }
     std::string file(static_cast<size_t>(pages) * kPage, '\0');
 
@@ -308,6 +399,18 @@ std::string buildFile(const MdxContents& contents) {
         std::memcpy(&file[header + kExpressionOffset], tag.expression.data(), tag.expression.size());
     }
     putThreads(file, names);
+
+    if (freshness) {
+        const Freshness& f = *freshness;
+        std::memcpy(&file[kFreshOffset], kFreshMagic.data(), kFreshMagic.size());
+        putState(file, kStateOffset, f);
+        put32(file, 112, f.recordCount);
+        put32(file, 116, static_cast<uint32_t>(f.deleted.size()));
+        put32(file, 120, deletedPage);
+        for (size_t i = 0; i < f.deleted.size(); ++i)
+            put32(file, static_cast<size_t>(deletedPage) * kPage + 4 * i, f.deleted[i]);
+        put64(file, kChecksumOffset, fileChecksum(file));
+    }
     return file;
 }
 
@@ -324,16 +427,21 @@ public:
         if (whole) {
             whole_.resize(size);
             if (!readAt(whole_.data(), 0, size)) throw std::runtime_error("read failed");
+            view_ = whole_;
             loaded_ = true;
         }
     }
+    // The file's bytes already in memory (kept by the caller).
+    explicit Source(std::string_view bytes) : size_(bytes.size()), loaded_(true), view_(bytes) {}
 
     size_t size() const { return size_; }
+    // The whole file read in by the first constructor.
+    std::string take() && { return std::move(whole_); }
 
     // The `length` bytes at `at`, or nothing when they are not all inside the file.
     std::optional<std::string_view> get(size_t at, size_t length) {
         if (at > size_ || length > size_ - at) return std::nullopt;
-        if (loaded_) return std::string_view(whole_.data() + at, length);
+        if (loaded_) return view_.substr(at, length);
         std::string& piece = pieces_.emplace_back(length, '\0');
         if (!readAt(piece.data(), at, length)) return std::nullopt;
         return std::string_view(piece);
@@ -351,10 +459,11 @@ private:
         return true;
     }
 
-    int fd_;
+    int fd_ = -1;
     size_t size_;
     bool loaded_ = false;
     std::string whole_;
+    std::string_view view_;
     std::deque<std::string> pieces_;
 };
 
@@ -365,21 +474,33 @@ uint32_t u32(std::string_view b, size_t at) { return u16(b, at) | (u16(b, at + 2
 // Text up to the first NUL of a fixed-size field.
 std::string text(std::string_view field) { return std::string(field.substr(0, field.find('\0'))); }
 
+// Receives a tag's leaf entries in order instead of collecting them; false stops the walk.
+using EntrySink = std::function<bool(uint32_t, const char*)>;
+
 class Reader {
 public:
     explicit Reader(Source& source) : source_(source) {}
+
+    // Walks the leaves of the tag named `name` into `sink`; false when there is no such tag,
+    // the file or the tree is damaged, or the sink stopped the walk.
+    bool walkTag(std::string_view name, const EntrySink& sink) {
+        auto header = source_.get(0, static_cast<size_t>(kHeaderPages) * kPage);
+        if (!header || !readLayout(*header)) return false;
+        for (uint32_t t = 0; t < u16(*header, 28); ++t) {
+            std::string_view entry = header->substr(kTagTableOffset + t * kTagEntryLength, kTagEntryLength);
+            if (!equalsNoCase(text(entry.substr(4, 11)), name)) continue;
+            sink_ = &sink;
+            return readTag(entry, true).has_value();
+        }
+        return false;
+    }
 
     std::optional<MdxContents> read(bool withEntries) {
         auto header = source_.get(0, static_cast<size_t>(kHeaderPages) * kPage);
         if (!header) return std::nullopt;
         const std::string_view b = *header;
-        if (u8(b, 0) != 2) return std::nullopt;
-        uint32_t blockPages = u16(b, 20);
-        blockBytes_ = u16(b, 22);
-        if (blockPages < 1 || blockPages > 32 || blockBytes_ != blockPages * kPage) return std::nullopt;
-        if (u8(b, 26) != kTagEntryLength) return std::nullopt;
+        if (!readLayout(b)) return std::nullopt;
         uint32_t tagCount = u16(b, 28);
-        if (tagCount > kMaxTags) return std::nullopt;
 
         MdxContents contents;
         contents.tableName = text(b.substr(4, 16));
@@ -393,6 +514,22 @@ public:
     }
 
 private:
+    // The file header's version, block size and tag table: whether this reader knows them.
+    bool readLayout(std::string_view b) {
+        if (u8(b, 0) != 2) return false;
+        uint32_t blockPages = u16(b, 20);
+        blockBytes_ = u16(b, 22);
+        if (blockPages < 1 || blockPages > 32 || blockBytes_ != blockPages * kPage) return false;
+        return u8(b, 26) == kTagEntryLength && u16(b, 28) <= kMaxTags;
+    }
+
+    static bool equalsNoCase(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+                   return up(x) == up(y);
+               });
+    }
+
     // The block at a page, or nothing when the page is no block of the file.
     std::optional<std::string_view> block(uint32_t page, size_t length) {
         if (page < kHeaderPages) return std::nullopt;
@@ -458,7 +595,11 @@ private:
                 if (!walk(pointer, depth + 1, tag)) return false;
             } else {
                 if (pointer == 0) return false;
-                tag.entries.push_back(TagEntry{std::string(b.substr(entry + 4, keyLength_)), pointer});
+                if (sink_) {
+                    if (!(*sink_)(pointer, b.data() + entry + 4)) return false;
+                } else {
+                    tag.entries.push_back(TagEntry{std::string(b.substr(entry + 4, keyLength_)), pointer});
+                }
             }
         }
         if (last != 0 && !walk(last, depth + 1, tag)) return false;
@@ -466,6 +607,7 @@ private:
     }
 
     Source& source_;
+    const EntrySink* sink_ = nullptr;
     uint32_t blockBytes_ = kBlock;
     uint32_t entryLength_ = 0;
     size_t keyLength_ = 0;
@@ -494,8 +636,8 @@ void arrangeEntries(TagData& tag) {
     }
 }
 
-void writeMdx(const std::filesystem::path& path, const MdxContents& contents) {
-    const std::string file = buildFile(contents);
+void writeMdx(const std::filesystem::path& path, const MdxContents& contents, const Freshness* freshness) {
+    const std::string file = buildFile(contents, freshness);
     std::filesystem::path temp = path;
     temp += ".tmp" + std::to_string(::getpid());
     auto fail = [&](const std::string& what, int error) {
@@ -547,6 +689,86 @@ std::optional<MdxContents> readMdx(const std::filesystem::path& path, bool withE
     }
     ::close(fd);
     return result;
+}
+
+bool Freshness::sameFile(const Freshness& o) const {
+    return tableSize == o.tableSize && modifiedSeconds == o.modifiedSeconds &&
+           modifiedNanoseconds == o.modifiedNanoseconds && changedSeconds == o.changedSeconds &&
+           changedNanoseconds == o.changedNanoseconds && inode == o.inode && recordCount == o.recordCount;
+}
+
+bool restampMdx(const std::filesystem::path& path, const Freshness& freshness) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    char magic[8];
+    bool ok = ::pread(fd, magic, sizeof magic, kFreshOffset) == ssize_t(sizeof magic) &&
+              std::string_view(magic, sizeof magic) == kFreshMagic;
+    if (ok) {
+        std::string state(kStateEnd - kStateOffset, '\0');
+        putState(state, 0, freshness);
+        ok = ::pwrite(fd, state.data(), state.size(), kStateOffset) == ssize_t(state.size()) && ::fdatasync(fd) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::optional<StampedIndex> StampedIndex::read(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    StampedIndex index;
+    bool ok = false;
+    try {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<size_t>(info.st_size) >= static_cast<size_t>(kHeaderPages) * kPage) {
+            Source source(fd, static_cast<size_t>(info.st_size), true);
+            index.bytes_ = std::move(source).take();
+            ok = true;
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    std::string& b = index.bytes_;
+    if (std::string_view(b).substr(kFreshOffset, kFreshMagic.size()) != kFreshMagic) return std::nullopt;
+    if (load64(&b[kChecksumOffset]) != fileChecksum(b)) return std::nullopt;
+    Freshness& f = index.freshness_;
+    const std::string_view v = b;
+    f.tableSize = load64(&b[72]);
+    f.modifiedSeconds = static_cast<int64_t>(load64(&b[80]));
+    f.modifiedNanoseconds = u32(v, 88);
+    f.changedNanoseconds = u32(v, 92);
+    f.changedSeconds = static_cast<int64_t>(load64(&b[96]));
+    f.inode = load64(&b[104]);
+    f.recordCount = u32(v, 112);
+    const uint32_t deletedCount = u32(v, 116);
+    const uint32_t deletedPage = u32(v, 120);
+    if (deletedCount > 0) {
+        const size_t at = static_cast<size_t>(deletedPage) * kPage;
+        if (deletedPage < kHeaderPages || deletedCount > f.recordCount || at > b.size() ||
+            (b.size() - at) / 4 < deletedCount)
+            return std::nullopt;
+        f.deleted.resize(deletedCount);
+        for (uint32_t i = 0; i < deletedCount; ++i) f.deleted[i] = u32(v, at + 4 * size_t(i));
+    }
+    return index;
+}
+
+std::optional<TagData> StampedIndex::tag(std::string_view name) const {
+    Source source{std::string_view(bytes_)};
+    auto contents = Reader(source).read(false);
+    if (!contents) return std::nullopt;
+    for (auto& t : contents->tags) {
+        std::string a = upperAscii(t.name), b = upperAscii(std::string(name));
+        if (a == b) return std::move(t);
+    }
+    return std::nullopt;
+}
+
+bool StampedIndex::forEachEntry(std::string_view name, const std::function<bool(uint32_t, const char*)>& entry) const {
+    Source source{std::string_view(bytes_)};
+    return Reader(source).walkTag(name, entry);
 }
 
 }  // namespace rv::db::mdx

@@ -9,43 +9,81 @@
 
 namespace rv::db {
 
-// Keys are fixed-width byte strings, so the first eight bytes of each are sorted as one
-// integer by a least-significant-digit radix sort (stable, so equal prefixes keep the numbers
-// ascending); only runs sharing those eight bytes are then compared on the rest.
+namespace {
+
+struct Item {
+    uint64_t prefix;  // eight bytes of the key from the current depth on, as one number
+    int rec;
+};
+
+// Eight bytes of a key from `at` on (spaces past its end) as a big-endian number, so that
+// numbers compare as the bytes do.
+uint64_t prefixAt(const char* key, size_t at, size_t kl) {
+    uint64_t prefix = 0;
+    const auto* k = reinterpret_cast<const unsigned char*>(key);
+    if (at + 8 <= kl) {
+        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | k[at + i];
+    } else {
+        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (at + i < kl ? k[at + i] : 0);
+    }
+    return prefix;
+}
+
+// A stable least-significant-digit radix sort of items by prefix, byte by byte; a byte
+// that is the same in every item costs one counting pass.
+void radixByPrefix(Item* items, Item* spare, size_t n) {
+    Item* from = items;
+    Item* to = spare;
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t counts[257] = {};
+        for (size_t j = 0; j < n; ++j) ++counts[((from[j].prefix >> shift) & 0xFF) + 1];
+        if (counts[((from[0].prefix >> shift) & 0xFF) + 1] == n) continue;  // one digit only
+        for (int b = 0; b < 256; ++b) counts[b + 1] += counts[b];
+        for (size_t j = 0; j < n; ++j) to[counts[(from[j].prefix >> shift) & 0xFF]++] = from[j];
+        std::swap(from, to);
+    }
+    if (from != items) std::copy(from, from + n, items);
+}
+
+// Items sorted by the key bytes before `depth` (and, within equal bytes, by number): sorts
+// each run of equal prefixes by the bytes after.  Long runs take eight more bytes at a time
+// by radix, short ones a comparison sort of the rest of the key.
+void sortRuns(Item* items, Item* spare, size_t n, const char* flat, size_t kl, size_t depth) {
+    constexpr size_t kShortRun = 48;
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && items[j].prefix == items[i].prefix) ++j;
+        const size_t run = j - i;
+        if (run > 1 && depth < kl) {
+            if (run <= kShortRun) {
+                std::sort(items + i, items + j, [&](const Item& a, const Item& b) {
+                    const int c = std::memcmp(flat + size_t(a.rec - 1) * kl + depth,
+                                              flat + size_t(b.rec - 1) * kl + depth, kl - depth);
+                    return c != 0 ? c < 0 : a.rec < b.rec;
+                });
+            } else {
+                for (size_t k = i; k < j; ++k) items[k].prefix = prefixAt(flat + size_t(items[k].rec - 1) * kl, depth, kl);
+                radixByPrefix(items + i, spare + i, run);
+                sortRuns(items + i, spare + i, run, flat, kl, depth + 8);
+            }
+        }
+        i = j;
+    }
+}
+
+}  // namespace
+
+// Keys are fixed-width byte strings: sorted eight bytes at a time as numbers by a stable
+// radix sort (so equal keys keep the numbers ascending), going deeper only into runs that
+// share those bytes; short runs are finished by comparison.
 void sortByKeys(std::vector<int>& recs, const char* flat, size_t kl) {
-    struct Item {
-        uint64_t prefix;
-        int rec;
-    };
     const size_t n = recs.size();
+    if (n < 2) return;
     // Filled before they are read, so not cleared when made.
     std::unique_ptr<Item[]> items(new Item[n]), spare(new Item[n]);
-    for (size_t j = 0; j < n; ++j) {
-        const auto* k = reinterpret_cast<const unsigned char*>(flat) + size_t(recs[j] - 1) * kl;
-        uint64_t prefix = 0;
-        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < kl ? k[i] : 0);
-        items[j] = {prefix, recs[j]};
-    }
-    for (int shift = 0; shift < 64 && n > 1; shift += 8) {
-        size_t counts[257] = {};
-        for (size_t j = 0; j < n; ++j) ++counts[((items[j].prefix >> shift) & 0xFF) + 1];
-        if (counts[((items[0].prefix >> shift) & 0xFF) + 1] == n) continue;  // one digit only
-        for (int b = 0; b < 256; ++b) counts[b + 1] += counts[b];
-        for (size_t j = 0; j < n; ++j) spare[counts[(items[j].prefix >> shift) & 0xFF]++] = items[j];
-        items.swap(spare);
-    }
-    if (kl > 8) {
-        auto rest = [flat, kl](const Item& a, const Item& b) {
-            int c = std::memcmp(flat + size_t(a.rec - 1) * kl + 8, flat + size_t(b.rec - 1) * kl + 8, kl - 8);
-            return c != 0 ? c < 0 : a.rec < b.rec;
-        };
-        for (size_t i = 0; i < n;) {
-            size_t j = i + 1;
-            while (j < n && items[j].prefix == items[i].prefix) ++j;
-            if (j - i > 1) std::sort(items.get() + i, items.get() + j, rest);
-            i = j;
-        }
-    }
+    for (size_t j = 0; j < n; ++j) items[j] = {prefixAt(flat + size_t(recs[j] - 1) * kl, 0, kl), recs[j]};
+    radixByPrefix(items.get(), spare.get(), n);
+    sortRuns(items.get(), spare.get(), n, flat, kl, 8);
     for (size_t i = 0; i < n; ++i) recs[i] = items[i].rec;
 }
 
@@ -90,6 +128,41 @@ void RecordOrder::adopt(int count, const std::vector<mdx::TagEntry>& entries, co
     }
     built_ = true;
     visibleValid_ = false;
+}
+
+bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted,
+                              const std::function<bool(const EntrySink&)>& walk) {
+    const size_t kl = size_t(keyLength());
+    if (!key_ || count < 0) return false;
+    begin(count);
+    constexpr uint8_t kDeleted = 1, kSeen = 2;
+    std::vector<uint8_t> flags(size_t(count) + 1, 0);
+    for (uint32_t r : deleted) {
+        if (r < 1 || r > uint32_t(count)) return clear(), false;
+        flags[r] |= kDeleted;
+    }
+    const char* previous = nullptr;
+    uint32_t previousRec = 0;
+    size_t entries = 0;
+    const bool walked = walk([&](uint32_t r, const char* key) {
+        if (r < 1 || r > uint32_t(count) || (flags[r] & kSeen)) return false;
+        flags[r] |= kSeen;
+        ++entries;
+        if (previous) {
+            const int c = std::memcmp(previous, key, kl);
+            if (c > 0 || (c == 0 && previousRec > r)) return false;
+        }
+        char* into = keys_.data() + size_t(r - 1) * kl;
+        std::memcpy(into, key, kl);
+        previous = into;
+        previousRec = r;
+        if (!(flags[r] & kDeleted)) order_.push_back(int(r));
+        return true;
+    });
+    if (!walked || entries != size_t(count)) return clear(), false;
+    built_ = true;
+    visibleValid_ = false;
+    return true;
 }
 
 void RecordOrder::grow(int count) { keys_.resize(size_t(count) * size_t(keyLength()), ' '); }

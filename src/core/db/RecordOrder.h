@@ -11,6 +11,7 @@
 // records' bytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,13 @@ public:
     // The order from index entries of the ordering key (every record, in key order);
     // deleted[r] is true for the deleted record r (index 0 unused).
     void adopt(int count, const std::vector<mdx::TagEntry>& entries, const std::vector<char>& deleted);
+    // The order from the leaves of an index tag of the ordering key: `walk` feeds every
+    // entry (record number, key bytes) in the tag's order to the function it is given;
+    // `deleted` lists the deleted records in ascending order.  The entries must hold every
+    // record 1..count exactly once (deleted ones too) in key order, equal keys by number;
+    // otherwise, or when walk fails, nothing is kept and the result is false.
+    using EntrySink = std::function<bool(uint32_t recNo, const char* key)>;
+    bool adoptLeaves(int count, const std::vector<uint32_t>& deleted, const std::function<bool(const EntrySink&)>& walk);
     bool built() const { return built_; }
     void clear();  // forgets everything; built() becomes false
 
