@@ -96,6 +96,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "core/db/DatabaseError.h"
 
@@ -140,50 +141,69 @@ void put64(std::string& out, size_t at, uint64_t value) {
     put32(out, at + 4, static_cast<uint32_t>(value >> 32));
 }
 
+// A little-endian 64-bit number (one load on the machines this runs on).
 uint64_t load64(const char* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(p[i]);
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
     return v;
 }
 
-// A 64-bit checksum of the bytes: four interleaved multiply-rotate lanes over 8-byte words
-// (fast enough to check a large index file at every opening), then a final mix.  It finds
+// A 64-bit checksum of a file's bytes, given in pieces: four interleaved multiply-rotate
+// lanes over 8-byte words (fast enough to check a large index file at every opening), then
+// a final mix.  Every piece but the last must be a multiple of 32 bytes long.  It finds
 // changes made by accident or by another program, not deliberate forgeries.
-uint64_t checksum(std::string_view bytes) {
-    constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
-    uint64_t lane[4] = {1, 2, 3, 4};
-    const char* p = bytes.data();
-    const size_t n = bytes.size();
-    size_t i = 0;
-    auto mix = [](uint64_t h, uint64_t w) {
-        h = (h ^ w) * k;
+class Checksum {
+public:
+    void add(std::string_view bytes) {
+        const char* p = bytes.data();
+        const size_t n = bytes.size();
+        size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            a_ = mix(a_, load64(p + i));
+            b_ = mix(b_, load64(p + i + 8));
+            c_ = mix(c_, load64(p + i + 16));
+            d_ = mix(d_, load64(p + i + 24));
+        }
+        for (; i < n; ++i) tail_ = mix(tail_, static_cast<uint8_t>(p[i]));
+        length_ += n;
+    }
+    uint64_t value() const {
+        uint64_t h = length_;
+        for (uint64_t v : {a_, b_, c_, d_, tail_}) h = mix(h, v);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    }
+
+private:
+    static uint64_t mix(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
         return h << 31 | h >> 33;
-    };
-    for (; i + 32 <= n; i += 32)
-        for (size_t l = 0; l < 4; ++l) lane[l] = mix(lane[l], load64(p + i + 8 * l));
-    uint64_t h = n;
-    for (uint64_t v : lane) h = mix(h, v);
-    for (; i < n; ++i) h = mix(h, static_cast<uint8_t>(p[i]));
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
+    }
+    uint64_t a_ = 1, b_ = 2, c_ = 3, d_ = 4, tail_ = 5;
+    uint64_t length_ = 0;
+};
+
+// Adds the file's first bytes (at least the header page) to a checksum with the table
+// file's state and the checksum itself read as zero.
+void addHead(Checksum& sum, std::string_view head) {
+    std::string copy(head);
+    std::memset(&copy[kStateOffset], 0, kStateEnd - kStateOffset);
+    std::memset(&copy[kChecksumOffset], 0, 8);
+    sum.add(copy);
 }
 
-// The checksum of an index file with the table file's state and the checksum itself read as
-// zero.
-uint64_t fileChecksum(std::string& file) {
-    char state[kStateEnd - kStateOffset];
-    char saved[8];
-    std::memcpy(state, &file[kStateOffset], sizeof state);
-    std::memcpy(saved, &file[kChecksumOffset], 8);
-    std::memset(&file[kStateOffset], 0, sizeof state);
-    std::memset(&file[kChecksumOffset], 0, 8);
-    uint64_t sum = checksum(file);
-    std::memcpy(&file[kStateOffset], state, sizeof state);
-    std::memcpy(&file[kChecksumOffset], saved, 8);
-    return sum;
+// The checksum of a whole index file in memory.
+uint64_t fileChecksum(std::string_view file) {
+    Checksum sum;
+    addHead(sum, file.substr(0, kPage));
+    sum.add(file.substr(kPage));
+    return sum.value();
 }
 
 // The table file's state of a freshness record, bytes 72-111.
@@ -713,62 +733,127 @@ bool restampMdx(const std::filesystem::path& path, const Freshness& freshness) {
 }
 
 std::optional<StampedIndex> StampedIndex::read(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
     StampedIndex index;
-    bool ok = false;
+    index.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (index.fd_ < 0) return std::nullopt;
+    struct stat info {};
+    const size_t headerBytes = static_cast<size_t>(kHeaderPages) * kPage;
+    if (::fstat(index.fd_, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) < headerBytes)
+        return std::nullopt;
+    index.size_ = static_cast<size_t>(info.st_size);
     try {
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<size_t>(info.st_size) >= static_cast<size_t>(kHeaderPages) * kPage) {
-            Source source(fd, static_cast<size_t>(info.st_size), true);
-            index.bytes_ = std::move(source).take();
-            ok = true;
+        Source source(index.fd_, index.size_, false);
+        auto header = source.get(0, headerBytes);
+        if (!header) return std::nullopt;
+        index.header_ = std::string(*header);
+        const std::string_view b = index.header_;
+        if (b.substr(kFreshOffset, kFreshMagic.size()) != kFreshMagic) return std::nullopt;
+        Freshness& f = index.freshness_;
+        f.tableSize = load64(b.data() + 72);
+        f.modifiedSeconds = static_cast<int64_t>(load64(b.data() + 80));
+        f.modifiedNanoseconds = u32(b, 88);
+        f.changedNanoseconds = u32(b, 92);
+        f.changedSeconds = static_cast<int64_t>(load64(b.data() + 96));
+        f.inode = load64(b.data() + 104);
+        f.recordCount = u32(b, 112);
+        const uint32_t deletedCount = u32(b, 116);
+        const uint32_t deletedPage = u32(b, 120);
+        if (deletedCount > 0) {
+            if (deletedPage < kHeaderPages || deletedCount > f.recordCount) return std::nullopt;
+            auto numbers = source.get(static_cast<size_t>(deletedPage) * kPage, static_cast<size_t>(deletedCount) * 4);
+            if (!numbers) return std::nullopt;
+            f.deleted.resize(deletedCount);
+            for (uint32_t i = 0; i < deletedCount; ++i) f.deleted[i] = u32(*numbers, 4 * size_t(i));
         }
     } catch (const std::exception&) {
-        ok = false;
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    std::string& b = index.bytes_;
-    if (std::string_view(b).substr(kFreshOffset, kFreshMagic.size()) != kFreshMagic) return std::nullopt;
-    if (load64(&b[kChecksumOffset]) != fileChecksum(b)) return std::nullopt;
-    Freshness& f = index.freshness_;
-    const std::string_view v = b;
-    f.tableSize = load64(&b[72]);
-    f.modifiedSeconds = static_cast<int64_t>(load64(&b[80]));
-    f.modifiedNanoseconds = u32(v, 88);
-    f.changedNanoseconds = u32(v, 92);
-    f.changedSeconds = static_cast<int64_t>(load64(&b[96]));
-    f.inode = load64(&b[104]);
-    f.recordCount = u32(v, 112);
-    const uint32_t deletedCount = u32(v, 116);
-    const uint32_t deletedPage = u32(v, 120);
-    if (deletedCount > 0) {
-        const size_t at = static_cast<size_t>(deletedPage) * kPage;
-        if (deletedPage < kHeaderPages || deletedCount > f.recordCount || at > b.size() ||
-            (b.size() - at) / 4 < deletedCount)
-            return std::nullopt;
-        f.deleted.resize(deletedCount);
-        for (uint32_t i = 0; i < deletedCount; ++i) f.deleted[i] = u32(v, at + 4 * size_t(i));
+        return std::nullopt;
     }
     return index;
 }
 
+StampedIndex::StampedIndex(StampedIndex&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      header_(std::move(other.header_)),
+      freshness_(std::move(other.freshness_)) {}
+
+StampedIndex::~StampedIndex() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 std::optional<TagData> StampedIndex::tag(std::string_view name) const {
-    Source source{std::string_view(bytes_)};
-    auto contents = Reader(source).read(false);
-    if (!contents) return std::nullopt;
-    for (auto& t : contents->tags) {
-        std::string a = upperAscii(t.name), b = upperAscii(std::string(name));
-        if (a == b) return std::move(t);
+    Source source(fd_, size_, false);
+    std::optional<MdxContents> contents;
+    try {
+        contents = Reader(source).read(false);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
+    if (!contents) return std::nullopt;
+    for (auto& t : contents->tags)
+        if (upperAscii(t.name) == upperAscii(std::string(name))) return std::move(t);
     return std::nullopt;
 }
 
 bool StampedIndex::forEachEntry(std::string_view name, const std::function<bool(uint32_t, const char*)>& entry) const {
-    Source source{std::string_view(bytes_)};
-    return Reader(source).walkTag(name, entry);
+    const std::string_view b = header_;
+    const uint32_t blockBytes = u16(b, 22);
+    if (u16(b, 20) * kPage != blockBytes || blockBytes == 0 || u16(b, 28) > kMaxTags) return false;
+    std::optional<TagData> tag = this->tag(name);
+    if (!tag) return false;
+    uint32_t headerPage = 0;
+    for (uint32_t t = 0; t < u16(b, 28); ++t) {
+        const std::string_view slot = b.substr(kTagTableOffset + t * kTagEntryLength, kTagEntryLength);
+        if (text(slot.substr(4, 11)) == tag->name) headerPage = u32(slot, 0);
+    }
+    if (headerPage < kHeaderPages) return false;
+    const uint32_t entryLength = entryLengthFor(tag->keyLength);
+    const uint32_t maxKeys = (blockBytes - kBlockHeader - 4) / entryLength;
+    const size_t leavesStart = (static_cast<size_t>(headerPage) * kPage) + blockBytes;
+    // A tag that is not unique holds an entry for every record, deleted ones too.
+    if (tag->unique || leavesStart > size_) return false;
+    const size_t wanted = freshness_.recordCount;
+
+    // The file in pieces: the part before the leaves, then whole multiples of the block
+    // size, so that no block is cut in two.
+    Checksum sum;
+    size_t given = 0;
+    std::string piece;
+    const size_t pieceBytes = std::max<size_t>(blockBytes, (size_t(1) << 20) / blockBytes * blockBytes);
+    size_t at = 0;
+    while (at < size_) {
+        const size_t length = at < leavesStart ? leavesStart - at : std::min(pieceBytes, size_ - at);
+        piece.resize(std::min(length, size_ - at));
+        size_t done = 0;
+        while (done < piece.size()) {
+            const ssize_t n = ::pread(fd_, piece.data() + done, piece.size() - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        if (at == 0) {
+            addHead(sum, std::string_view(piece).substr(0, kPage));
+            sum.add(std::string_view(piece).substr(kPage));
+        } else {
+            sum.add(piece);
+        }
+        for (size_t block = at >= leavesStart ? 0 : piece.size(); given < wanted && block + blockBytes <= piece.size();
+             block += blockBytes) {
+            const std::string_view leaf = std::string_view(piece).substr(block, blockBytes);
+            const uint32_t count = u32(leaf, 0);
+            const size_t end = kBlockHeader + static_cast<size_t>(count) * entryLength;
+            // A leaf as the writer fills it: 1 .. maxKeys entries and no child after them.
+            if (count == 0 || count > maxKeys || end + 4 > blockBytes || u32(leaf, end) != 0 || count > wanted - given)
+                return false;
+            for (uint32_t i = 0; i < count; ++i) {
+                const size_t e = kBlockHeader + static_cast<size_t>(i) * entryLength;
+                if (!entry(u32(leaf, e), leaf.data() + e + 4)) return false;
+            }
+            given += count;
+        }
+        at += piece.size();
+    }
+    return given == wanted && sum.value() == load64(b.data() + kChecksumOffset);
 }
 
 }  // namespace rv::db::mdx

@@ -82,23 +82,34 @@ bool restampMdx(const std::filesystem::path& path, const Freshness& freshness);
 // With withEntries false only the tag names, expressions and key lengths are read.
 std::optional<MdxContents> readMdx(const std::filesystem::path& path, bool withEntries = true);
 
-// An index file written with a Freshness whose checksum still matches, held in memory for
-// reading one tag's leaves.  read() gives nothing for a missing or damaged file, a file
-// without the record or one changed since it was written (by another program, say).
+// An index file written with a Freshness, open for taking one tag's order from its leaves.
+// read() gives nothing for a missing or damaged file or one without the record; it reads only
+// the header, the record and the deleted records' numbers.  forEachEntry then reads the whole
+// file once, checking the checksum on the way.
 class StampedIndex {
 public:
     static std::optional<StampedIndex> read(const std::filesystem::path& path);
+    StampedIndex(StampedIndex&& other) noexcept;
+    StampedIndex& operator=(StampedIndex&&) = delete;
+    StampedIndex(const StampedIndex&) = delete;
+    ~StampedIndex();
+
     const Freshness& freshness() const { return freshness_; }
     // The tag's name, expression, key length, type and flags (no entries); nothing when the
     // file has no such tag (names compared without regard to case).
     std::optional<TagData> tag(std::string_view name) const;
-    // Calls entry(record number, key bytes) for every entry of the tag in its order, straight
-    // from the leaves; false when the tag is missing, its tree is damaged, or entry returned
-    // false.
+    // Calls entry(record number, key bytes valid during the call) for every entry of the tag
+    // in its order, straight from its leaves (which the writer lays out one after another
+    // behind the tag's header block), while the whole file passes through the checksum.
+    // False when the tag is missing, its leaves are not as written, entry returned false, or
+    // the checksum does not match: entries already given must then be forgotten.
     bool forEachEntry(std::string_view name, const std::function<bool(uint32_t, const char*)>& entry) const;
 
 private:
-    std::string bytes_;
+    StampedIndex() = default;
+    int fd_ = -1;
+    size_t size_ = 0;
+    std::string header_;  // the header and the tag table (the first four pages)
     Freshness freshness_;
 };
 

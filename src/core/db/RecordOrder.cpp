@@ -91,6 +91,7 @@ void RecordOrder::setKey(std::optional<KeyExpression> key) { key_ = std::move(ke
 
 void RecordOrder::clear() {
     keys_.clear();
+    slots_.clear();
     order_.clear();
     pending_.clear();
     stale_.clear();
@@ -101,6 +102,7 @@ void RecordOrder::clear() {
 
 void RecordOrder::begin(int count) {
     keys_.assign(size_t(count) * size_t(keyLength()), ' ');
+    slots_.clear();
     order_.clear();
     pending_.clear();
     stale_.clear();
@@ -134,28 +136,25 @@ bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted,
                               const std::function<bool(const EntrySink&)>& walk) {
     const size_t kl = size_t(keyLength());
     if (!key_ || count < 0) return false;
-    begin(count);
+    keys_.clear();
+    keys_.reserve(size_t(count) * kl);
+    slots_.assign(size_t(count), 0);
+    order_.clear();
+    order_.reserve(size_t(count));
+    pending_.clear();
+    stale_.clear();
     constexpr uint8_t kDeleted = 1, kSeen = 2;
     std::vector<uint8_t> flags(size_t(count) + 1, 0);
     for (uint32_t r : deleted) {
         if (r < 1 || r > uint32_t(count)) return clear(), false;
         flags[r] |= kDeleted;
     }
-    const char* previous = nullptr;
-    uint32_t previousRec = 0;
     size_t entries = 0;
     const bool walked = walk([&](uint32_t r, const char* key) {
         if (r < 1 || r > uint32_t(count) || (flags[r] & kSeen)) return false;
         flags[r] |= kSeen;
-        ++entries;
-        if (previous) {
-            const int c = std::memcmp(previous, key, kl);
-            if (c > 0 || (c == 0 && previousRec > r)) return false;
-        }
-        char* into = keys_.data() + size_t(r - 1) * kl;
-        std::memcpy(into, key, kl);
-        previous = into;
-        previousRec = r;
+        slots_[r - 1] = int(entries++);
+        keys_.append(key, kl);
         if (!(flags[r] & kDeleted)) order_.push_back(int(r));
         return true;
     });
@@ -165,10 +164,20 @@ bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted,
     return true;
 }
 
-void RecordOrder::grow(int count) { keys_.resize(size_t(count) * size_t(keyLength()), ' '); }
+void RecordOrder::grow(int count) {
+    const size_t kl = size_t(keyLength());
+    if (slots_.empty()) {
+        keys_.resize(size_t(count) * kl, ' ');
+        return;
+    }
+    while (slots_.size() < size_t(count)) {
+        slots_.push_back(int(keys_.size() / std::max<size_t>(kl, 1)));
+        keys_.append(kl, ' ');
+    }
+}
 
 void RecordOrder::computeKey(int r, std::string_view record) {
-    if (key_) key_->keyInto(record, keys_.data() + size_t(r - 1) * size_t(keyLength()));
+    if (key_) key_->keyInto(record, keyAt(r));
 }
 
 void RecordOrder::addAppended(int r) {

@@ -144,6 +144,7 @@ struct Table::Impl {
     // that opening only to look at the fields or the header costs no pass over the records.
     RecordOrder ord;
     bool orderFromTag = true;  // false after orderBy()
+    bool tagOrderReadAll = false;  // the tag's order was built by reading every record
     Filter filter;
 
     // ---- Position and editing ----
@@ -311,7 +312,28 @@ struct Table::Impl {
         buffer.clear();
         lockedRecord = 0;
         problem.clear();
-        unsynced = indexDirty = dateStamped = false;
+        unsynced = indexDirty = dateStamped = tagOrderReadAll = false;
+    }
+
+    // An index file without a record of the table file's state (written by an earlier
+    // version, by another program, or too soon after a change) costs a pass over every record
+    // at each opening.  A large table whose tag order had to be built that way writes its
+    // index file again when it is closed, so that the next opening can take the order from
+    // it; only when every tag of the file would be kept as it is.
+    bool indexWorthRecording() const {
+        if (!tagOrderReadAll || indexDirty || !layout.mdxFlag || count < kRecordsWorthWaiting) return false;
+        auto m = mdx::readMdx(self.mdxPath(), false);
+        if (!m || m->tags.empty()) return false;
+        for (const auto& t : m->tags) {
+            if (t.keyType != 'C' || !mdx::storableTagName(t.name)) return false;
+            try {
+                if (KeyExpression::compile(t.expression, keyFields(), t.keyLength).keyLength() != t.keyLength)
+                    return false;
+            } catch (const DatabaseError&) {
+                return false;
+            }
+        }
+        return true;
     }
 
     void closeInternal() {
@@ -319,6 +341,7 @@ struct Table::Impl {
         if (state == State::Edit || state == State::Insert) cancelEdit();
         std::exception_ptr failure;
         try {
+            if (writable() && indexWorthRecording()) indexDirty = true;
             if (writable()) flushInternal();
         } catch (...) {
             failure = std::current_exception();
@@ -490,7 +513,8 @@ struct Table::Impl {
 
     // Takes the order from the selected tag's leaves when the index file records that it was
     // made from exactly the records the table file holds now (mdx::Freshness), which saves
-    // the pass over every record at opening; false, and nothing changed, otherwise.
+    // the pass over every record at opening; false, and nothing changed, otherwise.  The
+    // checksum vouches that the leaves are as this engine wrote them, in key order.
     bool orderFromCurrentIndex() {
         if (!orderFromTag || indexName.empty() || !ord.key() || !problem.empty() || !batchData.empty()) return false;
         struct stat st {};
@@ -549,7 +573,10 @@ struct Table::Impl {
     // makes its first record current.
     void ensureOrder() {
         if (ord.built() || !file.isOpen()) return;
-        if (!orderFromCurrentIndex()) buildOrderForKey();
+        if (!orderFromCurrentIndex()) {
+            buildOrderForKey();
+            tagOrderReadAll = orderFromTag && ord.key() && !indexName.empty();
+        }
         moveFirst();
     }
 

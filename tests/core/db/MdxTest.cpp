@@ -306,9 +306,9 @@ TEST_F(MdxTest, AFreshnessRecordReadsBackOnlyWhileTheFileIsUnchanged) {
     fresh.changedSeconds = 1700000001;
     fresh.changedNanoseconds = 5;
     fresh.inode = 0x1234567890ull;
-    fresh.recordCount = 3000;
-    for (uint32_t r = 7; r <= 3000; r += 11) fresh.deleted.push_back(r);  // more than a page of numbers
-    const TagData tag = makeTag("NEWINDEX", 52, 3000);
+    fresh.recordCount = 30000;
+    for (uint32_t r = 7; r <= 30000; r += 11) fresh.deleted.push_back(r);  // several pages of numbers
+    const TagData tag = makeTag("NEWINDEX", 52, 30000);  // leaves over more than one megabyte
     writeMdx(file(), MdxContents{"VIDEOS", {makeTag("OTHER", 10, 40), tag}}, &fresh);
 
     auto stamped = StampedIndex::read(file());
@@ -349,19 +349,24 @@ TEST_F(MdxTest, AFreshnessRecordReadsBackOnlyWhileTheFileIsUnchanged) {
     later.modifiedSeconds += 1;
     later.changedNanoseconds = 77;
     ASSERT_TRUE(restampMdx(file(), later));
-    stamped = StampedIndex::read(file());
-    ASSERT_TRUE(stamped);
-    EXPECT_TRUE(stamped->freshness().sameFile(later));
-    EXPECT_EQ(stamped->freshness().deleted, fresh.deleted);
+    auto restamped = StampedIndex::read(file());
+    ASSERT_TRUE(restamped);
+    EXPECT_TRUE(restamped->freshness().sameFile(later));
+    EXPECT_EQ(restamped->freshness().deleted, fresh.deleted);
+    auto walks = [](const StampedIndex& index) {
+        return index.forEachEntry("NEWINDEX", [](uint32_t, const char*) { return true; });
+    };
+    EXPECT_TRUE(walks(*restamped));
 
-    // A byte changed anywhere else (a key in a leaf, the record count, the checksum, a deleted
-    // number) or a file without the record reads as nothing.
+    // A byte changed anywhere else (a key in a leaf, the other tag, the record count, the
+    // checksum, a deleted number) fails the walk; a file without the record reads as nothing.
     const std::string good = bytesOf(file());
-    for (size_t at : {good.size() / 2, size_t(112), size_t(130), good.size() - 3}) {
+    for (size_t at : {good.size() / 2, size_t(3000), size_t(112), size_t(130), good.size() - 3}) {
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 0x20);
         store(file(), bad);
-        EXPECT_FALSE(StampedIndex::read(file())) << "byte " << at;
+        auto damaged = StampedIndex::read(file());
+        EXPECT_TRUE(!damaged || !walks(*damaged)) << "byte " << at;
     }
     writeMdx(file(), MdxContents{"VIDEOS", {tag}});
     EXPECT_FALSE(StampedIndex::read(file()));

@@ -121,7 +121,7 @@ TEST(RecordOrder, AdoptsIndexEntriesWithoutTheDeletedRecords) {
     EXPECT_EQ(rows(o), (std::vector<int>{3, 1, 4}));
 }
 
-TEST(RecordOrder, TakesLeavesOnlyWhenTheyHoldEveryRecordOnceInKeyOrder) {
+TEST(RecordOrder, TakesLeavesOnlyWhenTheyHoldEveryRecordOnce) {
     using Entries = std::vector<std::pair<uint32_t, std::string>>;
     struct Case {
         const char* name;
@@ -135,9 +135,6 @@ TEST(RecordOrder, TakesLeavesOnlyWhenTheyHoldEveryRecordOnceInKeyOrder) {
          {3, 1, 2}},
         {"a record missing", {{3, "ALPHA   "}, {1, "BRAVO   "}, {2, "DELTA   "}}, {}, false, {}},
         {"a record twice", {{3, "ALPHA   "}, {1, "BRAVO   "}, {1, "BRAVO   "}, {2, "DELTA   "}}, {}, false, {}},
-        {"keys out of order", {{3, "ALPHA   "}, {2, "DELTA   "}, {1, "BRAVO   "}, {4, "ECHO    "}}, {}, false, {}},
-        {"equal keys against the numbers", {{3, "ALPHA   "}, {4, "BRAVO   "}, {1, "BRAVO   "}, {2, "DELTA   "}}, {}, false,
-         {}},
         {"a number past the records", {{3, "ALPHA   "}, {1, "BRAVO   "}, {5, "BRAVO   "}, {2, "DELTA   "}}, {}, false, {}},
         {"a deleted number past the records", {{3, "ALPHA   "}, {1, "BRAVO   "}, {4, "BRAVO   "}, {2, "DELTA   "}}, {9},
          false, {}},
