@@ -240,6 +240,15 @@ void putDate(std::string& out, size_t at) {
 // ---------------------------------------------------------------------------------------
 // Writing
 
+// The i-th entry of a tag in either of its forms (see TagData).
+size_t entryCount(const TagData& tag) { return tag.order.empty() ? tag.entries.size() : tag.order.size(); }
+std::string_view entryKey(const TagData& tag, size_t i) {
+    if (tag.order.empty()) return tag.entries[i].key;
+    const size_t kl = static_cast<size_t>(tag.keyLength);
+    return std::string_view(tag.keysByRecord).substr(static_cast<size_t>(tag.order[i] - 1) * kl, kl);
+}
+uint32_t entryRecno(const TagData& tag, size_t i) { return tag.order.empty() ? tag.entries[i].recno : tag.order[i]; }
+
 void checkTag(const TagData& tag, const std::vector<std::string>& earlierNames) {
     std::string name = upperAscii(tag.name);
     auto fail = [&](const std::string& what) {
@@ -254,21 +263,28 @@ void checkTag(const TagData& tag, const std::vector<std::string>& earlierNames) 
     if (tag.expression.empty() || tag.expression.size() >= kExpressionRoom ||
         tag.expression.find('\0') != std::string::npos)
         fail("the key expression must have 1 to " + std::to_string(kExpressionRoom - 1) + " characters");
-    const std::string* previous = nullptr;
-    for (const TagEntry& e : tag.entries) {
-        if (e.key.size() != static_cast<size_t>(tag.keyLength)) fail("a key is not " + std::to_string(tag.keyLength) + " bytes long");
-        if (e.recno == 0) fail("record numbers start at 1");
-        if (previous && tag.keyType == 'C') {
-            int order = previous->compare(e.key);
+    if (!tag.order.empty()) {
+        if (!tag.entries.empty() || tag.descending || tag.unique) fail("the entries are given twice");
+        const size_t keys = tag.keysByRecord.size() / static_cast<size_t>(tag.keyLength);
+        for (uint32_t recno : tag.order)
+            if (recno == 0 || recno > keys) fail("an entry has no key");
+    }
+    std::string_view previous;
+    for (size_t i = 0, n = entryCount(tag); i < n; ++i) {
+        const std::string_view key = entryKey(tag, i);
+        if (key.size() != static_cast<size_t>(tag.keyLength)) fail("a key is not " + std::to_string(tag.keyLength) + " bytes long");
+        if (entryRecno(tag, i) == 0) fail("record numbers start at 1");
+        if (i > 0 && tag.keyType == 'C') {
+            int order = previous.compare(key);
             if (tag.descending ? order < 0 : order > 0) fail("the entries are not in key order");
         }
-        previous = &e.key;
+        previous = key;
     }
 }
 
 struct Child {
     uint32_t page;
-    const std::string* lastKey;
+    std::string_view lastKey;
 };
 
 // Splits `count` items into the fewest groups of at most `capacity`, as evenly as possible.
@@ -285,27 +301,27 @@ uint32_t writeTree(std::string& file, uint32_t firstPage, const TagData& tag) {
     const uint32_t maxKeys = maxKeysFor(entryLength, kBlock);
     uint32_t nextPage = firstPage;
     auto block = [&](uint32_t page) { return static_cast<size_t>(page) * kPage; };
-    auto putKey = [&](size_t at, const std::string& key) { std::memcpy(&file[at], key.data(), key.size()); };
+    auto putKey = [&](size_t at, std::string_view key) { std::memcpy(&file[at], key.data(), key.size()); };
 
     // Leaves.
     std::vector<Child> level;
-    if (tag.entries.empty()) {
-        level.push_back(Child{nextPage, nullptr});  // an empty root leaf: count 0
+    const size_t count = entryCount(tag);
+    if (count == 0) {
+        level.push_back(Child{nextPage, {}});  // an empty root leaf: count 0
         nextPage += kBlockPages;
         return level.front().page;
     }
     size_t next = 0;
-    for (size_t size : groupSizes(tag.entries.size(), maxKeys)) {
+    for (size_t size : groupSizes(count, maxKeys)) {
         size_t at = block(nextPage);
         put32(file, at, static_cast<uint32_t>(size));
         for (size_t i = 0; i < size; ++i) {
-            const TagEntry& e = tag.entries[next + i];
             size_t entry = at + kBlockHeader + i * entryLength;
-            put32(file, entry, e.recno);
-            putKey(entry + 4, e.key);
+            put32(file, entry, entryRecno(tag, next + i));
+            putKey(entry + 4, entryKey(tag, next + i));
         }
         next += size;
-        level.push_back(Child{nextPage, &tag.entries[next - 1].key});
+        level.push_back(Child{nextPage, entryKey(tag, next - 1)});
         nextPage += kBlockPages;
     }
     // Interior levels: a block with c children holds c-1 entries and the trailing pointer.
@@ -318,7 +334,7 @@ uint32_t writeTree(std::string& file, uint32_t firstPage, const TagData& tag) {
             for (size_t i = 0; i + 1 < size; ++i) {
                 size_t entry = at + kBlockHeader + i * entryLength;
                 put32(file, entry, level[first + i].page);
-                putKey(entry + 4, *level[first + i].lastKey);
+                putKey(entry + 4, level[first + i].lastKey);
             }
             put32(file, at + kBlockHeader + (size - 1) * entryLength, level[first + size - 1].page);
             first += size;
@@ -332,9 +348,9 @@ uint32_t writeTree(std::string& file, uint32_t firstPage, const TagData& tag) {
 
 // Blocks a tag's tree needs, counted the way writeTree fills them.
 uint32_t treeBlocks(const TagData& tag) {
-    if (tag.entries.empty()) return 1;
+    if (entryCount(tag) == 0) return 1;
     const uint32_t maxKeys = maxKeysFor(entryLengthFor(tag.keyLength), kBlock);
-    size_t count = (tag.entries.size() + maxKeys - 1) / maxKeys;
+    size_t count = (entryCount(tag) + maxKeys - 1) / maxKeys;
     size_t total = count;
     while (count > 1) {
         count = (count + maxKeys) / (maxKeys + 1);

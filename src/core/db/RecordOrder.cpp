@@ -1,5 +1,7 @@
 #include "core/db/RecordOrder.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,15 @@
 namespace rv::db {
 
 namespace {
+
+// Asks the kernel to back the whole 2 MB pages inside a large buffer about to be filled with
+// large pages: a few page faults instead of one per 4 KB.  Only a hint.
+void preferLargePages(char* data, size_t bytes) {
+    constexpr uintptr_t kLarge = uintptr_t(1) << 21;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 struct Item {
     uint64_t prefix;  // eight bytes of the key from the current depth on, as one number
@@ -29,61 +40,55 @@ uint64_t prefixAt(const char* key, size_t at, size_t kl) {
     return prefix;
 }
 
-// A stable least-significant-digit radix sort of items by prefix, byte by byte; a byte
-// that is the same in every item costs one counting pass.
-void radixByPrefix(Item* items, Item* spare, size_t n) {
-    Item* from = items;
-    Item* to = spare;
-    for (int shift = 0; shift < 64; shift += 8) {
-        size_t counts[257] = {};
-        for (size_t j = 0; j < n; ++j) ++counts[((from[j].prefix >> shift) & 0xFF) + 1];
-        if (counts[((from[0].prefix >> shift) & 0xFF) + 1] == n) continue;  // one digit only
-        for (int b = 0; b < 256; ++b) counts[b + 1] += counts[b];
-        for (size_t j = 0; j < n; ++j) to[counts[(from[j].prefix >> shift) & 0xFF]++] = from[j];
-        std::swap(from, to);
-    }
-    if (from != items) std::copy(from, from + n, items);
-}
-
-// Items sorted by the key bytes before `depth` (and, within equal bytes, by number): sorts
-// each run of equal prefixes by the bytes after.  Long runs take eight more bytes at a time
-// by radix, short ones a comparison sort of the rest of the key.
-void sortRuns(Item* items, Item* spare, size_t n, const char* flat, size_t kl, size_t depth) {
-    constexpr size_t kShortRun = 48;
-    for (size_t i = 0; i < n;) {
-        size_t j = i + 1;
-        while (j < n && items[j].prefix == items[i].prefix) ++j;
-        const size_t run = j - i;
-        if (run > 1 && depth < kl) {
-            if (run <= kShortRun) {
-                std::sort(items + i, items + j, [&](const Item& a, const Item& b) {
-                    const int c = std::memcmp(flat + size_t(a.rec - 1) * kl + depth,
-                                              flat + size_t(b.rec - 1) * kl + depth, kl - depth);
-                    return c != 0 ? c < 0 : a.rec < b.rec;
-                });
-            } else {
-                for (size_t k = i; k < j; ++k) items[k].prefix = prefixAt(flat + size_t(items[k].rec - 1) * kl, depth, kl);
-                radixByPrefix(items + i, spare + i, run);
-                sortRuns(items + i, spare + i, run, flat, kl, depth + 8);
-            }
+// Sorts items sharing the key bytes before `depth` by the rest of their keys, equal keys
+// keeping their order (ascending numbers): a most-significant-byte radix sort, one counting
+// pass and one stable scatter per byte, going deeper only into buckets that share it; short
+// runs are finished by comparison.  Each item's prefix holds the eight key bytes from
+// depth rounded down to a multiple of eight, reloaded when the depth passes them.
+void sortFrom(Item* items, Item* spare, size_t n, const char* flat, size_t kl, size_t depth) {
+    constexpr size_t kShortRun = 96;
+    while (n > 1 && depth < kl) {
+        if (depth % 8 == 0 && depth > 0)
+            for (size_t j = 0; j < n; ++j) items[j].prefix = prefixAt(flat + size_t(items[j].rec - 1) * kl, depth, kl);
+        if (n <= kShortRun) {
+            const size_t rest = (depth & ~size_t(7)) + 8;  // key bytes past the prefix
+            std::sort(items, items + n, [&](const Item& a, const Item& b) {
+                if (a.prefix != b.prefix) return a.prefix < b.prefix;
+                const int c = rest < kl ? std::memcmp(flat + size_t(a.rec - 1) * kl + rest,
+                                                      flat + size_t(b.rec - 1) * kl + rest, kl - rest)
+                                        : 0;
+                return c != 0 ? c < 0 : a.rec < b.rec;
+            });
+            return;
         }
-        i = j;
+        const int shift = int(56 - 8 * (depth % 8));
+        size_t counts[257] = {};
+        for (size_t j = 0; j < n; ++j) ++counts[((items[j].prefix >> shift) & 0xFF) + 1];
+        ++depth;
+        if (counts[((items[0].prefix >> shift) & 0xFF) + 1] == n) continue;  // one byte for all
+        for (int b = 0; b < 256; ++b) counts[b + 1] += counts[b];
+        size_t starts[257];
+        std::copy(counts, counts + 257, starts);
+        for (size_t j = 0; j < n; ++j) spare[starts[(items[j].prefix >> shift) & 0xFF]++] = items[j];
+        std::copy(spare, spare + n, items);
+        for (int b = 0; b < 256; ++b)
+            if (counts[b + 1] - counts[b] > 1)
+                sortFrom(items + counts[b], spare + counts[b], counts[b + 1] - counts[b], flat, kl, depth);
+        return;
     }
 }
 
 }  // namespace
 
-// Keys are fixed-width byte strings: sorted eight bytes at a time as numbers by a stable
-// radix sort (so equal keys keep the numbers ascending), going deeper only into runs that
-// share those bytes; short runs are finished by comparison.
+// Keys are fixed-width byte strings: sorted by a radix sort over their bytes, eight at a
+// time held as one number (see sortFrom); equal keys keep the numbers ascending.
 void sortByKeys(std::vector<int>& recs, const char* flat, size_t kl) {
     const size_t n = recs.size();
     if (n < 2) return;
     // Filled before they are read, so not cleared when made.
     std::unique_ptr<Item[]> items(new Item[n]), spare(new Item[n]);
     for (size_t j = 0; j < n; ++j) items[j] = {prefixAt(flat + size_t(recs[j] - 1) * kl, 0, kl), recs[j]};
-    radixByPrefix(items.get(), spare.get(), n);
-    sortRuns(items.get(), spare.get(), n, flat, kl, 8);
+    sortFrom(items.get(), spare.get(), n, flat, kl, 0);
     for (size_t i = 0; i < n; ++i) recs[i] = items[i].rec;
 }
 
@@ -132,12 +137,25 @@ void RecordOrder::adopt(int count, const std::vector<mdx::TagEntry>& entries, co
     visibleValid_ = false;
 }
 
+void RecordOrder::adoptKeys(int count, std::string keysByRecord, const std::vector<uint32_t>& order,
+                            const std::vector<char>& deleted) {
+    begin(0);
+    keys_ = std::move(keysByRecord);
+    keys_.resize(size_t(count) * size_t(keyLength()), ' ');
+    order_.reserve(order.size());
+    for (uint32_t r : order)
+        if (!deleted[r]) order_.push_back(int(r));
+    built_ = true;
+    visibleValid_ = false;
+}
+
 bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted,
                               const std::function<bool(const EntrySink&)>& walk) {
     const size_t kl = size_t(keyLength());
     if (!key_ || count < 0) return false;
     keys_.clear();
     keys_.reserve(size_t(count) * kl);
+    preferLargePages(keys_.data(), keys_.capacity());
     slots_.assign(size_t(count), 0);
     order_.clear();
     order_.reserve(size_t(count));

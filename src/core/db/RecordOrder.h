@@ -41,6 +41,11 @@ public:
     // The order from index entries of the ordering key (every record, in key order);
     // deleted[r] is true for the deleted record r (index 0 unused).
     void adopt(int count, const std::vector<mdx::TagEntry>& entries, const std::vector<char>& deleted);
+    // The order from a tag's keys as the table builds them: every record's key by number
+    // (keyLength bytes each, record 1 first, taken over) and the record numbers in key order;
+    // deleted[r] is true for the deleted record r (index 0 unused).
+    void adoptKeys(int count, std::string keysByRecord, const std::vector<uint32_t>& order,
+                   const std::vector<char>& deleted);
     // The order from the leaves of an index tag of the ordering key: `walk` feeds every
     // entry (record number, key bytes valid during the call) in the tag's order to the
     // function it is given;

@@ -367,25 +367,40 @@ struct Table::Impl {
         return it == knownTags.end() ? std::string() : it->second;
     }
 
-    // Every record's entry (deleted ones too, as dBase indexes keep them), in key order.
-    // Keys are made into one flat buffer and record numbers sorted over it, so the sort moves
-    // integers rather than strings.
-    std::vector<mdx::TagEntry> tagEntries(const KeyExpression& expr, std::vector<char>* deleted = nullptr) const {
+    // Every record's key (deleted ones too, as dBase indexes keep them) into the tag's
+    // keysByRecord, and the record numbers in key order into its order.  Keys are made into
+    // one flat buffer and record numbers sorted over it, so the sort moves integers rather
+    // than strings; a descending or unique tag gets its entries arranged as it holds them.
+    void buildTag(const KeyExpression& expr, mdx::TagData& tag, std::vector<char>* deleted = nullptr) const {
         const size_t kl = size_t(expr.keyLength());
-        // Every byte is written by keyInto, so the buffer is not cleared first.
-        std::unique_ptr<char[]> flat(new char[std::max<size_t>(1, size_t(count) * kl)]);
+        std::string flat(size_t(count) * kl, ' ');
         if (deleted) deleted->assign(size_t(count) + 1, 0);
         forEachRecord(1, count, [&](int r, const char* data) {
-            expr.keyInto(std::string_view(data, recLen()), flat.get() + size_t(r - 1) * kl);
+            expr.keyInto(std::string_view(data, recLen()), flat.data() + size_t(r - 1) * kl);
             if (deleted) (*deleted)[size_t(r)] = data[0] == dbf::kDeletedFlag;
         });
         std::vector<int> sorted(static_cast<size_t>(count));
         for (int r = 1; r <= count; ++r) sorted[size_t(r - 1)] = r;
-        const char* base = flat.get();
-        sortByKeys(sorted, base, kl);
+        sortByKeys(sorted, flat.data(), kl);
+        tag.keyLength = int(kl);
+        tag.entries.clear();
+        tag.order.assign(sorted.begin(), sorted.end());
+        tag.keysByRecord = std::move(flat);
+        if (tag.descending || tag.unique) {
+            tag.entries = entriesOf(tag);
+            tag.order.clear();
+            tag.keysByRecord.clear();
+            mdx::arrangeEntries(tag);
+        }
+    }
+
+    // A tag's entries in key order as separate keys (see mdx::TagData).
+    static std::vector<mdx::TagEntry> entriesOf(const mdx::TagData& tag) {
+        if (tag.order.empty()) return tag.entries;
+        const size_t kl = size_t(tag.keyLength);
         std::vector<mdx::TagEntry> entries;
-        entries.reserve(size_t(count));
-        for (int r : sorted) entries.push_back({std::string(base + size_t(r - 1) * kl, kl), uint32_t(r)});
+        entries.reserve(tag.order.size());
+        for (uint32_t r : tag.order) entries.push_back({tag.keysByRecord.substr(size_t(r - 1) * kl, kl), r});
         return entries;
     }
 
@@ -443,19 +458,21 @@ struct Table::Impl {
         if (!layout.mdxFlag && !mdx::readMdx(file, false)) setMdxFlag(true);
         const std::optional<struct stat> before = stateBeforeReading();
         std::vector<char> deleted;  // filled by the first tag's pass
+        std::optional<size_t> ordering;  // the tag whose keys become the in-memory order
         for (size_t i = 0; i < contents.tags.size(); ++i) {
             mdx::TagData& t = contents.tags[i];
-            const bool orders = reordered && !*reordered && ord.key() && !t.descending && !t.unique &&
-                                t.keyLength == ord.keyLength() && equalsNoCase(t.expression, ord.key()->text());
-            t.entries = tagEntries(expressions[i], i == 0 ? &deleted : nullptr);
-            mdx::arrangeEntries(t);
-            if (orders) {
-                ord.adopt(count, t.entries, deleted);
-                *reordered = true;
-            }
+            if (reordered && !*reordered && !ordering && ord.key() && !t.descending && !t.unique &&
+                t.keyLength == ord.keyLength() && equalsNoCase(t.expression, ord.key()->text()))
+                ordering = i;
+            buildTag(expressions[i], t, i == 0 ? &deleted : nullptr);
         }
         const std::optional<mdx::Freshness> fresh = freshnessAfterReading(before, deleted);
         mdx::writeMdx(file, contents, fresh ? &*fresh : nullptr);
+        if (ordering) {
+            mdx::TagData& t = contents.tags[*ordering];
+            ord.adoptKeys(count, std::move(t.keysByRecord), t.order, deleted);
+            *reordered = true;
+        }
         if (!layout.mdxFlag) {
             setMdxFlag(true);
             if (fresh) recordStateAfterFlag(file);
@@ -1086,8 +1103,9 @@ Table::TagStatus Table::tagStatus(const std::string& tag) const {
         mdx::TagData want;
         want.descending = t.descending;
         want.unique = t.unique;
-        want.entries = d_->tagEntries(*expr);
-        mdx::arrangeEntries(want);
+        want.keyLength = t.keyLength;
+        d_->buildTag(*expr, want);
+        want.entries = Impl::entriesOf(want);
         bool same = want.entries.size() == t.entries.size() &&
                     std::equal(want.entries.begin(), want.entries.end(), t.entries.begin(),
                                [](const auto& a, const auto& b) { return a.recno == b.recno && a.key == b.key; });
