@@ -25,13 +25,13 @@ struct TagData {
     bool descending = false;
     bool unique = false;
     std::vector<TagEntry> entries;  // in key order (then record number)
+    char keyType = 'C';  // 'C'; tags of other programs may be 'N' (12-byte BCD) or 'D' (8-byte
+                         // double), whose keys are kept as their raw bytes
     // The entries as the engine builds them, instead of `entries` (which is then empty):
     // every record's key by record number (keyLength bytes each, record 1 first) and the
     // record numbers in key order (then number).  Ascending tags only.
     std::string keysByRecord{};
     std::vector<uint32_t> order{};
-    char keyType = 'C';  // 'C'; tags of other programs may be 'N' (12-byte BCD) or 'D' (8-byte
-                         // double), whose keys are kept as their raw bytes
 };
 
 struct MdxContents {

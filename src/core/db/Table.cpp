@@ -466,7 +466,10 @@ struct Table::Impl {
                 ordering = i;
             buildTag(expressions[i], t, i == 0 ? &deleted : nullptr);
         }
-        const std::optional<mdx::Freshness> fresh = freshnessAfterReading(before, deleted);
+        // Held exclusively, a flag still to be set is this holder's last change: the state is
+        // recorded again after it (recordStateAfterFlag), so it need not have settled yet.
+        const bool flagFollows = !layout.mdxFlag && exclusiveNow();
+        const std::optional<mdx::Freshness> fresh = freshnessAfterReading(before, deleted, flagFollows);
         mdx::writeMdx(file, contents, fresh ? &*fresh : nullptr);
         if (ordering) {
             mdx::TagData& t = contents.tags[*ordering];
@@ -514,14 +517,16 @@ struct Table::Impl {
     }
 
     // The freshness record for an index file made from the records read since `before`:
-    // nothing when the file changed meanwhile or (held exclusively) has not settled since
-    // its last change.  deleted[r] tells the deleted records.
+    // nothing when the file changed meanwhile or (held exclusively, unless the state is
+    // recorded again later) has not settled since its last change.  deleted[r] tells the
+    // deleted records.
     std::optional<mdx::Freshness> freshnessAfterReading(const std::optional<struct stat>& before,
-                                                        const std::vector<char>& deleted) const {
+                                                        const std::vector<char>& deleted,
+                                                        bool recordedAgain) const {
         if (!before || deleted.size() != size_t(count) + 1) return std::nullopt;
         struct stat after {};
         if (::fstat(fd(), &after) != 0 || !sameState(*before, after)) return std::nullopt;
-        if (exclusiveNow() && sinceLastChange(after) < settleTime(after)) return std::nullopt;
+        if (exclusiveNow() && !recordedAgain && sinceLastChange(after) < settleTime(after)) return std::nullopt;
         mdx::Freshness f = freshnessOf(after, count);
         for (int r = 1; r <= count; ++r)
             if (deleted[size_t(r)]) f.deleted.push_back(uint32_t(r));

@@ -205,3 +205,76 @@ TEST(IndexFreshness, IndexFilesWrittenAfterRecentChangesCarryNoRecord) {
     EXPECT_EQ(openedOrder(p), builtOrder(p));
     EXPECT_EQ(openedOrder(p).back(), "Zebra");
 }
+
+namespace {
+
+// The table file's state as a freshness record would hold it.
+mdx::Freshness stateOf(const fs::path& p, uint32_t records) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0);
+    mdx::Freshness f;
+    f.tableSize = uint64_t(st.st_size);
+    f.modifiedSeconds = st.st_mtim.tv_sec;
+    f.modifiedNanoseconds = uint32_t(st.st_mtim.tv_nsec);
+    f.changedSeconds = st.st_ctim.tv_sec;
+    f.changedNanoseconds = uint32_t(st.st_ctim.tv_nsec);
+    f.inode = st.st_ino;
+    f.recordCount = records;
+    return f;
+}
+
+// Whether the index file beside p records p as it is now, with leaves that can be walked.
+bool recordsTheTable(const fs::path& mdxFile, const fs::path& p, uint32_t records) {
+    auto index = mdx::StampedIndex::read(mdxFile);
+    return index && index->freshness().sameFile(stateOf(p, records)) &&
+           index->forEachEntry("NewIndex", [](uint32_t, const char*) { return true; });
+}
+
+}  // namespace
+
+TEST(IndexFreshness, LargeTablesGetTheRecordBackAfterAnOpeningThatReadEveryRecordAndAfterAPack) {
+    TempDir dir;
+    const fs::path p = dir / "BIG.DBF";
+    const int n = 10'010;  // large enough, after the pack too, to be worth a wait for the clock
+    Table::createVideoTable(p);
+    Table t;
+    t.setPath(p);
+    t.setExclusive(true);
+    t.open();
+    {
+        Table::AppendBatch batch(t);
+        appendVideos(t, 1, n);
+        batch.end();
+    }
+    for (int r : {2, 5000, n}) {
+        ASSERT_TRUE(t.moveToRecNo(r));
+        t.deleteRecord();
+    }
+    t.close();
+    t.addIndex("NewIndex", kExpression);
+    const fs::path mdxFile = t.mdxPath();
+
+    // An index file without the record (as an earlier version or another program leaves it):
+    // the opening reads every record, and closing writes the index file again with it.
+    auto plain = mdx::readMdx(mdxFile);
+    ASSERT_TRUE(plain);
+    mdx::writeMdx(mdxFile, *plain);
+    ASSERT_FALSE(mdx::StampedIndex::read(mdxFile));
+    const std::vector<std::string> truth = builtOrder(p);
+    EXPECT_EQ(openedOrder(p), truth);
+    EXPECT_TRUE(recordsTheTable(mdxFile, p, uint32_t(n)));
+    EXPECT_EQ(openedOrder(p), truth);
+
+    // A pack writes the index file before the header's flag; the state after the flag is
+    // recorded, with no deleted records left.
+    t.setExclusive(true);
+    t.open();
+    t.pack();
+    t.close();
+    EXPECT_TRUE(recordsTheTable(mdxFile, p, uint32_t(n - 3)));
+    auto packed = mdx::StampedIndex::read(mdxFile);
+    ASSERT_TRUE(packed);
+    EXPECT_TRUE(packed->freshness().deleted.empty());
+    EXPECT_EQ(openedOrder(p), builtOrder(p));
+    EXPECT_EQ(openedOrder(p).size(), size_t(n - 3));
+}
