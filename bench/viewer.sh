@@ -10,6 +10,7 @@
 #   ratio where_first_paint=<where/all>
 # Each database is opened RUNS times (default 3) after one unmeasured opening (which builds
 # its index file); the fastest opening counts, as the machine may be busy with other work.
+# The three kinds of opening take turns, so that a busy spell slows each of them alike.
 #   bench/viewer.sh [N [RUNS]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,30 +32,38 @@ database() {
   echo "$db"
 }
 
-# measure <records> [bench options]: the fastest of the runs, as the viewer bench prints it.
-measure() {
-  local db line best="" best_ms="" records=$1
+# opening <records> [bench options]: one opening's line from the viewer bench.
+opening() {
+  local records=$1
   shift
-  db=$(database "$records")
-  QT_QPA_PLATFORM=offscreen "$build/bench/reelvane-viewer-bench" "$db" "$@" >/dev/null
-  for _ in $(seq "$runs"); do
-    line=$(QT_QPA_PLATFORM=offscreen "$build/bench/reelvane-viewer-bench" "$db" "$@")
-    ms=$(sed -n 's/.*first_paint_ms=\([0-9]*\).*/\1/p' <<<"$line")
-    if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; best=$line; fi
-  done
-  echo "records=$records $best"
+  QT_QPA_PLATFORM=offscreen "$build/bench/reelvane-viewer-bench" "$(database "$records")" "$@"
 }
 
 field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
 
-small=$(measure 1)
-large=$(measure "$n")
+# keep <best> <line>: the line with the lower first paint of the two.
+keep() {
+  if [ -z "$1" ] || [ "$(field first_paint_ms "$2")" -lt "$(field first_paint_ms "$1")" ]; then echo "$2"; else echo "$1"; fi
+}
+
+where_options=(--where "${WHERE:-Title=night}")
+opening 1 >/dev/null
+opening "$n" >/dev/null
+opening "$n" "${where_options[@]}" >/dev/null
+small="" large="" where=""
+for _ in $(seq "$runs"); do
+  small=$(keep "$small" "$(opening 1)")
+  large=$(keep "$large" "$(opening "$n")")
+  where=$(keep "$where" "$(opening "$n" "${where_options[@]}")")
+done
+small="records=1 $small"
+large="records=$n $large"
+where="records=$n $where"
 echo "$small"
 echo "$large"
 awk -v a="$(field first_paint_ms "$large")" -v b="$(field first_paint_ms "$small")" \
     -v c="$(field rss_mb "$large")" -v d="$(field rss_mb "$small")" \
     'BEGIN { printf "ratio first_paint=%.2f rss=%.2f\n", (b > 0 ? a / b : 0), (d > 0 ? c / d : 0) }'
-where=$(measure "$n" --where "${WHERE:-Title=night}")
 echo "where $where"
 awk -v a="$(field first_paint_ms "$where")" -v b="$(field first_paint_ms "$large")" \
     'BEGIN { printf "ratio where_first_paint=%.2f\n", (b > 0 ? a / b : 0) }'

@@ -19,7 +19,9 @@
 //     36-39  first page of the free list (0: none)
 //     40-43  blocks available (0)
 //     44-46  date of last update: year-1900, month, day
-//     47-543 0
+//     47-63  0
+//     64-135 freshness record, when written with one (zero otherwise; see below)
+//     136-543 0
 //     544-2047  tag table: 47 entries of 32 bytes
 //       0-3    page of the tag header
 //       4-14   tag name, upper case, NUL padded (10 characters at most)
@@ -54,6 +56,21 @@
 //              block and the key is the last key of that child's subtree; the 4 bytes after
 //              the last entry hold the page of one more child, whose keys follow all others.
 //
+//   Freshness record (header bytes 64-135, all zero when the file has none)
+//     64-71   "RVFRESH1"
+//     72-79   table file size in bytes
+//     80-87   table file modification time, seconds;  88-91 its nanoseconds
+//     92-95   table file status change time, nanoseconds;  96-103 its seconds
+//     104-111 table file inode number
+//     112-115 record count of the table
+//     116-119 number of deleted records
+//     120-123 first page of the deleted records' numbers (4 bytes each, ascending, in pages
+//             after the last tag's tree that the header's page count includes; 0: none)
+//     124-127 0
+//     128-135 checksum of the whole file, bytes 72-111 and these 8 read as zero (the table
+//             file's state is written again in place when the writer's own last change to the
+//             table file follows the index file)
+//
 // The writer builds each tree bottom-up from the sorted entries: leaves filled left to
 // right, then each level of interior blocks over the one below, the root last.  Blocks of
 // one level share their entries evenly so that no block is left with a single entry.
@@ -75,9 +92,11 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "core/db/DatabaseError.h"
 
@@ -98,6 +117,13 @@ constexpr size_t kExpressionRoom = 220;  // including the terminating NUL
 constexpr int kMaxCharKeyLength = 100;
 constexpr int kMaxDepth = 64;
 
+constexpr size_t kFreshOffset = 64;
+constexpr size_t kFreshEnd = 136;
+constexpr size_t kStateOffset = 72;
+constexpr size_t kStateEnd = 112;
+constexpr size_t kChecksumOffset = 128;
+constexpr std::string_view kFreshMagic = "RVFRESH1";
+
 constexpr uint8_t kFormatDescending = 0x08;
 constexpr uint8_t kFormatUnique = 0x40;
 
@@ -108,6 +134,86 @@ void put16(std::string& out, size_t at, uint32_t value) {
 
 void put32(std::string& out, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void put64(std::string& out, size_t at, uint64_t value) {
+    put32(out, at, static_cast<uint32_t>(value));
+    put32(out, at + 4, static_cast<uint32_t>(value >> 32));
+}
+
+// A little-endian 64-bit number (one load on the machines this runs on).
+uint64_t load64(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+// A 64-bit checksum of a file's bytes, given in pieces: four interleaved multiply-rotate
+// lanes over 8-byte words (fast enough to check a large index file at every opening), then
+// a final mix.  Every piece but the last must be a multiple of 32 bytes long.  It finds
+// changes made by accident or by another program, not deliberate forgeries.
+class Checksum {
+public:
+    void add(std::string_view bytes) {
+        const char* p = bytes.data();
+        const size_t n = bytes.size();
+        size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            a_ = mix(a_, load64(p + i));
+            b_ = mix(b_, load64(p + i + 8));
+            c_ = mix(c_, load64(p + i + 16));
+            d_ = mix(d_, load64(p + i + 24));
+        }
+        for (; i < n; ++i) tail_ = mix(tail_, static_cast<uint8_t>(p[i]));
+        length_ += n;
+    }
+    uint64_t value() const {
+        uint64_t h = length_;
+        for (uint64_t v : {a_, b_, c_, d_, tail_}) h = mix(h, v);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    }
+
+private:
+    static uint64_t mix(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h << 31 | h >> 33;
+    }
+    uint64_t a_ = 1, b_ = 2, c_ = 3, d_ = 4, tail_ = 5;
+    uint64_t length_ = 0;
+};
+
+// Adds the file's first bytes (at least the header page) to a checksum with the table
+// file's state and the checksum itself read as zero.
+void addHead(Checksum& sum, std::string_view head) {
+    std::string copy(head);
+    std::memset(&copy[kStateOffset], 0, kStateEnd - kStateOffset);
+    std::memset(&copy[kChecksumOffset], 0, 8);
+    sum.add(copy);
+}
+
+// The checksum of a whole index file in memory.
+uint64_t fileChecksum(std::string_view file) {
+    Checksum sum;
+    addHead(sum, file.substr(0, kPage));
+    sum.add(file.substr(kPage));
+    return sum.value();
+}
+
+// The table file's state of a freshness record, bytes 72-111.
+void putState(std::string& out, size_t at, const Freshness& f) {
+    put64(out, at, f.tableSize);
+    put64(out, at + 8, static_cast<uint64_t>(f.modifiedSeconds));
+    put32(out, at + 16, f.modifiedNanoseconds);
+    put32(out, at + 20, f.changedNanoseconds);
+    put64(out, at + 24, static_cast<uint64_t>(f.changedSeconds));
+    put64(out, at + 32, f.inode);
 }
 
 uint32_t entryLengthFor(int keyLength) { return (static_cast<uint32_t>(keyLength) + 4 + 3) / 4 * 4; }
@@ -134,6 +240,15 @@ void putDate(std::string& out, size_t at) {
 // ---------------------------------------------------------------------------------------
 // Writing
 
+// The i-th entry of a tag in either of its forms (see TagData).
+size_t entryCount(const TagData& tag) { return tag.order.empty() ? tag.entries.size() : tag.order.size(); }
+std::string_view entryKey(const TagData& tag, size_t i) {
+    if (tag.order.empty()) return tag.entries[i].key;
+    const size_t kl = static_cast<size_t>(tag.keyLength);
+    return std::string_view(tag.keysByRecord).substr(static_cast<size_t>(tag.order[i] - 1) * kl, kl);
+}
+uint32_t entryRecno(const TagData& tag, size_t i) { return tag.order.empty() ? tag.entries[i].recno : tag.order[i]; }
+
 void checkTag(const TagData& tag, const std::vector<std::string>& earlierNames) {
     std::string name = upperAscii(tag.name);
     auto fail = [&](const std::string& what) {
@@ -148,21 +263,28 @@ void checkTag(const TagData& tag, const std::vector<std::string>& earlierNames) 
     if (tag.expression.empty() || tag.expression.size() >= kExpressionRoom ||
         tag.expression.find('\0') != std::string::npos)
         fail("the key expression must have 1 to " + std::to_string(kExpressionRoom - 1) + " characters");
-    const std::string* previous = nullptr;
-    for (const TagEntry& e : tag.entries) {
-        if (e.key.size() != static_cast<size_t>(tag.keyLength)) fail("a key is not " + std::to_string(tag.keyLength) + " bytes long");
-        if (e.recno == 0) fail("record numbers start at 1");
-        if (previous && tag.keyType == 'C') {
-            int order = previous->compare(e.key);
+    if (!tag.order.empty()) {
+        if (!tag.entries.empty() || tag.descending || tag.unique) fail("the entries are given twice");
+        const size_t keys = tag.keysByRecord.size() / static_cast<size_t>(tag.keyLength);
+        for (uint32_t recno : tag.order)
+            if (recno == 0 || recno > keys) fail("an entry has no key");
+    }
+    std::string_view previous;
+    for (size_t i = 0, n = entryCount(tag); i < n; ++i) {
+        const std::string_view key = entryKey(tag, i);
+        if (key.size() != static_cast<size_t>(tag.keyLength)) fail("a key is not " + std::to_string(tag.keyLength) + " bytes long");
+        if (entryRecno(tag, i) == 0) fail("record numbers start at 1");
+        if (i > 0 && tag.keyType == 'C') {
+            int order = previous.compare(key);
             if (tag.descending ? order < 0 : order > 0) fail("the entries are not in key order");
         }
-        previous = &e.key;
+        previous = key;
     }
 }
 
 struct Child {
     uint32_t page;
-    const std::string* lastKey;
+    std::string_view lastKey;
 };
 
 // Splits `count` items into the fewest groups of at most `capacity`, as evenly as possible.
@@ -179,27 +301,27 @@ uint32_t writeTree(std::string& file, uint32_t firstPage, const TagData& tag) {
     const uint32_t maxKeys = maxKeysFor(entryLength, kBlock);
     uint32_t nextPage = firstPage;
     auto block = [&](uint32_t page) { return static_cast<size_t>(page) * kPage; };
-    auto putKey = [&](size_t at, const std::string& key) { std::memcpy(&file[at], key.data(), key.size()); };
+    auto putKey = [&](size_t at, std::string_view key) { std::memcpy(&file[at], key.data(), key.size()); };
 
     // Leaves.
     std::vector<Child> level;
-    if (tag.entries.empty()) {
-        level.push_back(Child{nextPage, nullptr});  // an empty root leaf: count 0
+    const size_t count = entryCount(tag);
+    if (count == 0) {
+        level.push_back(Child{nextPage, {}});  // an empty root leaf: count 0
         nextPage += kBlockPages;
         return level.front().page;
     }
     size_t next = 0;
-    for (size_t size : groupSizes(tag.entries.size(), maxKeys)) {
+    for (size_t size : groupSizes(count, maxKeys)) {
         size_t at = block(nextPage);
         put32(file, at, static_cast<uint32_t>(size));
         for (size_t i = 0; i < size; ++i) {
-            const TagEntry& e = tag.entries[next + i];
             size_t entry = at + kBlockHeader + i * entryLength;
-            put32(file, entry, e.recno);
-            putKey(entry + 4, e.key);
+            put32(file, entry, entryRecno(tag, next + i));
+            putKey(entry + 4, entryKey(tag, next + i));
         }
         next += size;
-        level.push_back(Child{nextPage, &tag.entries[next - 1].key});
+        level.push_back(Child{nextPage, entryKey(tag, next - 1)});
         nextPage += kBlockPages;
     }
     // Interior levels: a block with c children holds c-1 entries and the trailing pointer.
@@ -212,7 +334,7 @@ uint32_t writeTree(std::string& file, uint32_t firstPage, const TagData& tag) {
             for (size_t i = 0; i + 1 < size; ++i) {
                 size_t entry = at + kBlockHeader + i * entryLength;
                 put32(file, entry, level[first + i].page);
-                putKey(entry + 4, *level[first + i].lastKey);
+                putKey(entry + 4, level[first + i].lastKey);
             }
             put32(file, at + kBlockHeader + (size - 1) * entryLength, level[first + size - 1].page);
             first += size;
@@ -226,9 +348,9 @@ uint32_t writeTree(std::string& file, uint32_t firstPage, const TagData& tag) {
 
 // Blocks a tag's tree needs, counted the way writeTree fills them.
 uint32_t treeBlocks(const TagData& tag) {
-    if (tag.entries.empty()) return 1;
+    if (entryCount(tag) == 0) return 1;
     const uint32_t maxKeys = maxKeysFor(entryLengthFor(tag.keyLength), kBlock);
-    size_t count = (tag.entries.size() + maxKeys - 1) / maxKeys;
+    size_t count = (entryCount(tag) + maxKeys - 1) / maxKeys;
     size_t total = count;
     while (count > 1) {
         count = (count + maxKeys) / (maxKeys + 1);
@@ -255,7 +377,7 @@ void putThreads(std::string& file, const std::vector<std::string>& names) {
     }
 }
 
-std::string buildFile(const MdxContents& contents) {
+std::string buildFile(const MdxContents& contents, const Freshness* freshness) {
     if (contents.tags.size() > kMaxTags)
         throw DatabaseError("An index file holds at most " + std::to_string(kMaxTags) + " tags");
     std::vector<std::string> names;
@@ -270,6 +392,11 @@ std::string buildFile(const MdxContents& contents) {
     for (const TagData& tag : contents.tags) {
         headerPages.push_back(pages);
         pages += kBlockPages * (1 + treeBlocks(tag));
+    }
+    uint32_t deletedPage = 0;
+    if (freshness && !freshness->deleted.empty()) {
+        deletedPage = pages;
+        pages += static_cast<uint32_t>((freshness->deleted.size() * 4 + kPage - 1) / kPage);
     }
     std::string file(static_cast<size_t>(pages) * kPage, '\0');
 
@@ -308,6 +435,18 @@ std::string buildFile(const MdxContents& contents) {
         std::memcpy(&file[header + kExpressionOffset], tag.expression.data(), tag.expression.size());
     }
     putThreads(file, names);
+
+    if (freshness) {
+        const Freshness& f = *freshness;
+        std::memcpy(&file[kFreshOffset], kFreshMagic.data(), kFreshMagic.size());
+        putState(file, kStateOffset, f);
+        put32(file, 112, f.recordCount);
+        put32(file, 116, static_cast<uint32_t>(f.deleted.size()));
+        put32(file, 120, deletedPage);
+        for (size_t i = 0; i < f.deleted.size(); ++i)
+            put32(file, static_cast<size_t>(deletedPage) * kPage + 4 * i, f.deleted[i]);
+        put64(file, kChecksumOffset, fileChecksum(file));
+    }
     return file;
 }
 
@@ -324,16 +463,21 @@ public:
         if (whole) {
             whole_.resize(size);
             if (!readAt(whole_.data(), 0, size)) throw std::runtime_error("read failed");
+            view_ = whole_;
             loaded_ = true;
         }
     }
+    // The file's bytes already in memory (kept by the caller).
+    explicit Source(std::string_view bytes) : size_(bytes.size()), loaded_(true), view_(bytes) {}
 
     size_t size() const { return size_; }
+    // The whole file read in by the first constructor.
+    std::string take() && { return std::move(whole_); }
 
     // The `length` bytes at `at`, or nothing when they are not all inside the file.
     std::optional<std::string_view> get(size_t at, size_t length) {
         if (at > size_ || length > size_ - at) return std::nullopt;
-        if (loaded_) return std::string_view(whole_.data() + at, length);
+        if (loaded_) return view_.substr(at, length);
         std::string& piece = pieces_.emplace_back(length, '\0');
         if (!readAt(piece.data(), at, length)) return std::nullopt;
         return std::string_view(piece);
@@ -351,10 +495,11 @@ private:
         return true;
     }
 
-    int fd_;
+    int fd_ = -1;
     size_t size_;
     bool loaded_ = false;
     std::string whole_;
+    std::string_view view_;
     std::deque<std::string> pieces_;
 };
 
@@ -365,21 +510,33 @@ uint32_t u32(std::string_view b, size_t at) { return u16(b, at) | (u16(b, at + 2
 // Text up to the first NUL of a fixed-size field.
 std::string text(std::string_view field) { return std::string(field.substr(0, field.find('\0'))); }
 
+// Receives a tag's leaf entries in order instead of collecting them; false stops the walk.
+using EntrySink = std::function<bool(uint32_t, const char*)>;
+
 class Reader {
 public:
     explicit Reader(Source& source) : source_(source) {}
+
+    // Walks the leaves of the tag named `name` into `sink`; false when there is no such tag,
+    // the file or the tree is damaged, or the sink stopped the walk.
+    bool walkTag(std::string_view name, const EntrySink& sink) {
+        auto header = source_.get(0, static_cast<size_t>(kHeaderPages) * kPage);
+        if (!header || !readLayout(*header)) return false;
+        for (uint32_t t = 0; t < u16(*header, 28); ++t) {
+            std::string_view entry = header->substr(kTagTableOffset + t * kTagEntryLength, kTagEntryLength);
+            if (!equalsNoCase(text(entry.substr(4, 11)), name)) continue;
+            sink_ = &sink;
+            return readTag(entry, true).has_value();
+        }
+        return false;
+    }
 
     std::optional<MdxContents> read(bool withEntries) {
         auto header = source_.get(0, static_cast<size_t>(kHeaderPages) * kPage);
         if (!header) return std::nullopt;
         const std::string_view b = *header;
-        if (u8(b, 0) != 2) return std::nullopt;
-        uint32_t blockPages = u16(b, 20);
-        blockBytes_ = u16(b, 22);
-        if (blockPages < 1 || blockPages > 32 || blockBytes_ != blockPages * kPage) return std::nullopt;
-        if (u8(b, 26) != kTagEntryLength) return std::nullopt;
+        if (!readLayout(b)) return std::nullopt;
         uint32_t tagCount = u16(b, 28);
-        if (tagCount > kMaxTags) return std::nullopt;
 
         MdxContents contents;
         contents.tableName = text(b.substr(4, 16));
@@ -393,6 +550,22 @@ public:
     }
 
 private:
+    // The file header's version, block size and tag table: whether this reader knows them.
+    bool readLayout(std::string_view b) {
+        if (u8(b, 0) != 2) return false;
+        uint32_t blockPages = u16(b, 20);
+        blockBytes_ = u16(b, 22);
+        if (blockPages < 1 || blockPages > 32 || blockBytes_ != blockPages * kPage) return false;
+        return u8(b, 26) == kTagEntryLength && u16(b, 28) <= kMaxTags;
+    }
+
+    static bool equalsNoCase(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+                   return up(x) == up(y);
+               });
+    }
+
     // The block at a page, or nothing when the page is no block of the file.
     std::optional<std::string_view> block(uint32_t page, size_t length) {
         if (page < kHeaderPages) return std::nullopt;
@@ -458,7 +631,11 @@ private:
                 if (!walk(pointer, depth + 1, tag)) return false;
             } else {
                 if (pointer == 0) return false;
-                tag.entries.push_back(TagEntry{std::string(b.substr(entry + 4, keyLength_)), pointer});
+                if (sink_) {
+                    if (!(*sink_)(pointer, b.data() + entry + 4)) return false;
+                } else {
+                    tag.entries.push_back(TagEntry{std::string(b.substr(entry + 4, keyLength_)), pointer});
+                }
             }
         }
         if (last != 0 && !walk(last, depth + 1, tag)) return false;
@@ -466,6 +643,7 @@ private:
     }
 
     Source& source_;
+    const EntrySink* sink_ = nullptr;
     uint32_t blockBytes_ = kBlock;
     uint32_t entryLength_ = 0;
     size_t keyLength_ = 0;
@@ -494,8 +672,8 @@ void arrangeEntries(TagData& tag) {
     }
 }
 
-void writeMdx(const std::filesystem::path& path, const MdxContents& contents) {
-    const std::string file = buildFile(contents);
+void writeMdx(const std::filesystem::path& path, const MdxContents& contents, const Freshness* freshness) {
+    const std::string file = buildFile(contents, freshness);
     std::filesystem::path temp = path;
     temp += ".tmp" + std::to_string(::getpid());
     auto fail = [&](const std::string& what, int error) {
@@ -547,6 +725,151 @@ std::optional<MdxContents> readMdx(const std::filesystem::path& path, bool withE
     }
     ::close(fd);
     return result;
+}
+
+bool Freshness::sameFile(const Freshness& o) const {
+    return tableSize == o.tableSize && modifiedSeconds == o.modifiedSeconds &&
+           modifiedNanoseconds == o.modifiedNanoseconds && changedSeconds == o.changedSeconds &&
+           changedNanoseconds == o.changedNanoseconds && inode == o.inode && recordCount == o.recordCount;
+}
+
+bool restampMdx(const std::filesystem::path& path, const Freshness& freshness) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    char magic[8];
+    bool ok = ::pread(fd, magic, sizeof magic, kFreshOffset) == ssize_t(sizeof magic) &&
+              std::string_view(magic, sizeof magic) == kFreshMagic;
+    if (ok) {
+        std::string state(kStateEnd - kStateOffset, '\0');
+        putState(state, 0, freshness);
+        ok = ::pwrite(fd, state.data(), state.size(), kStateOffset) == ssize_t(state.size()) && ::fdatasync(fd) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::optional<StampedIndex> StampedIndex::read(const std::filesystem::path& path) {
+    StampedIndex index;
+    index.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (index.fd_ < 0) return std::nullopt;
+    struct stat info {};
+    const size_t headerBytes = static_cast<size_t>(kHeaderPages) * kPage;
+    if (::fstat(index.fd_, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) < headerBytes)
+        return std::nullopt;
+    index.size_ = static_cast<size_t>(info.st_size);
+    try {
+        Source source(index.fd_, index.size_, false);
+        auto header = source.get(0, headerBytes);
+        if (!header) return std::nullopt;
+        index.header_ = std::string(*header);
+        const std::string_view b = index.header_;
+        if (b.substr(kFreshOffset, kFreshMagic.size()) != kFreshMagic) return std::nullopt;
+        Freshness& f = index.freshness_;
+        f.tableSize = load64(b.data() + 72);
+        f.modifiedSeconds = static_cast<int64_t>(load64(b.data() + 80));
+        f.modifiedNanoseconds = u32(b, 88);
+        f.changedNanoseconds = u32(b, 92);
+        f.changedSeconds = static_cast<int64_t>(load64(b.data() + 96));
+        f.inode = load64(b.data() + 104);
+        f.recordCount = u32(b, 112);
+        const uint32_t deletedCount = u32(b, 116);
+        const uint32_t deletedPage = u32(b, 120);
+        if (deletedCount > 0) {
+            if (deletedPage < kHeaderPages || deletedCount > f.recordCount) return std::nullopt;
+            auto numbers = source.get(static_cast<size_t>(deletedPage) * kPage, static_cast<size_t>(deletedCount) * 4);
+            if (!numbers) return std::nullopt;
+            f.deleted.resize(deletedCount);
+            for (uint32_t i = 0; i < deletedCount; ++i) f.deleted[i] = u32(*numbers, 4 * size_t(i));
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return index;
+}
+
+StampedIndex::StampedIndex(StampedIndex&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      header_(std::move(other.header_)),
+      freshness_(std::move(other.freshness_)) {}
+
+StampedIndex::~StampedIndex() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<TagData> StampedIndex::tag(std::string_view name) const {
+    Source source(fd_, size_, false);
+    std::optional<MdxContents> contents;
+    try {
+        contents = Reader(source).read(false);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!contents) return std::nullopt;
+    for (auto& t : contents->tags)
+        if (upperAscii(t.name) == upperAscii(std::string(name))) return std::move(t);
+    return std::nullopt;
+}
+
+bool StampedIndex::forEachEntry(std::string_view name, const std::function<bool(uint32_t, const char*)>& entry) const {
+    const std::string_view b = header_;
+    const uint32_t blockBytes = u16(b, 22);
+    if (u16(b, 20) * kPage != blockBytes || blockBytes == 0 || u16(b, 28) > kMaxTags) return false;
+    std::optional<TagData> tag = this->tag(name);
+    if (!tag) return false;
+    uint32_t headerPage = 0;
+    for (uint32_t t = 0; t < u16(b, 28); ++t) {
+        const std::string_view slot = b.substr(kTagTableOffset + t * kTagEntryLength, kTagEntryLength);
+        if (text(slot.substr(4, 11)) == tag->name) headerPage = u32(slot, 0);
+    }
+    if (headerPage < kHeaderPages) return false;
+    const uint32_t entryLength = entryLengthFor(tag->keyLength);
+    const uint32_t maxKeys = (blockBytes - kBlockHeader - 4) / entryLength;
+    const size_t leavesStart = (static_cast<size_t>(headerPage) * kPage) + blockBytes;
+    // A tag that is not unique holds an entry for every record, deleted ones too.
+    if (tag->unique || leavesStart > size_) return false;
+    const size_t wanted = freshness_.recordCount;
+
+    // The file in pieces: the part before the leaves, then whole multiples of the block
+    // size, so that no block is cut in two.
+    Checksum sum;
+    size_t given = 0;
+    std::string piece;
+    const size_t pieceBytes = std::max<size_t>(blockBytes, (size_t(1) << 20) / blockBytes * blockBytes);
+    size_t at = 0;
+    while (at < size_) {
+        const size_t length = at < leavesStart ? leavesStart - at : std::min(pieceBytes, size_ - at);
+        piece.resize(std::min(length, size_ - at));
+        size_t done = 0;
+        while (done < piece.size()) {
+            const ssize_t n = ::pread(fd_, piece.data() + done, piece.size() - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        if (at == 0) {
+            addHead(sum, std::string_view(piece).substr(0, kPage));
+            sum.add(std::string_view(piece).substr(kPage));
+        } else {
+            sum.add(piece);
+        }
+        for (size_t block = at >= leavesStart ? 0 : piece.size(); given < wanted && block + blockBytes <= piece.size();
+             block += blockBytes) {
+            const std::string_view leaf = std::string_view(piece).substr(block, blockBytes);
+            const uint32_t count = u32(leaf, 0);
+            const size_t end = kBlockHeader + static_cast<size_t>(count) * entryLength;
+            // A leaf as the writer fills it: 1 .. maxKeys entries and no child after them.
+            if (count == 0 || count > maxKeys || end + 4 > blockBytes || u32(leaf, end) != 0 || count > wanted - given)
+                return false;
+            for (uint32_t i = 0; i < count; ++i) {
+                const size_t e = kBlockHeader + static_cast<size_t>(i) * entryLength;
+                if (!entry(u32(leaf, e), leaf.data() + e + 4)) return false;
+            }
+            given += count;
+        }
+        at += piece.size();
+    }
+    return given == wanted && sum.value() == load64(b.data() + kChecksumOffset);
 }
 
 }  // namespace rv::db::mdx

@@ -1,5 +1,7 @@
 #include "core/db/RecordOrder.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -9,43 +11,84 @@
 
 namespace rv::db {
 
-// Keys are fixed-width byte strings, so the first eight bytes of each are sorted as one
-// integer by a least-significant-digit radix sort (stable, so equal prefixes keep the numbers
-// ascending); only runs sharing those eight bytes are then compared on the rest.
-void sortByKeys(std::vector<int>& recs, const char* flat, size_t kl) {
-    struct Item {
-        uint64_t prefix;
-        int rec;
-    };
-    const size_t n = recs.size();
-    // Filled before they are read, so not cleared when made.
-    std::unique_ptr<Item[]> items(new Item[n]), spare(new Item[n]);
-    for (size_t j = 0; j < n; ++j) {
-        const auto* k = reinterpret_cast<const unsigned char*>(flat) + size_t(recs[j] - 1) * kl;
-        uint64_t prefix = 0;
-        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < kl ? k[i] : 0);
-        items[j] = {prefix, recs[j]};
+namespace {
+
+// Asks the kernel to back the whole 2 MB pages inside a large buffer about to be filled with
+// large pages: a few page faults instead of one per 4 KB.  Only a hint.
+void preferLargePages(char* data, size_t bytes) {
+    constexpr uintptr_t kLarge = uintptr_t(1) << 21;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+struct Item {
+    uint64_t prefix;  // eight bytes of the key from the current depth on, as one number
+    int rec;
+};
+
+// Eight bytes of a key from `at` on (spaces past its end) as a big-endian number, so that
+// numbers compare as the bytes do.
+uint64_t prefixAt(const char* key, size_t at, size_t kl) {
+    uint64_t prefix = 0;
+    const auto* k = reinterpret_cast<const unsigned char*>(key);
+    if (at + 8 <= kl) {
+        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | k[at + i];
+    } else {
+        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (at + i < kl ? k[at + i] : 0);
     }
-    for (int shift = 0; shift < 64 && n > 1; shift += 8) {
+    return prefix;
+}
+
+// Sorts items sharing the key bytes before `depth` by the rest of their keys, equal keys
+// keeping their order (ascending numbers): a most-significant-byte radix sort, one counting
+// pass and one stable scatter per byte, going deeper only into buckets that share it; short
+// runs are finished by comparison.  Each item's prefix holds the eight key bytes from
+// depth rounded down to a multiple of eight, reloaded when the depth passes them.
+void sortFrom(Item* items, Item* spare, size_t n, const char* flat, size_t kl, size_t depth) {
+    constexpr size_t kShortRun = 96;
+    while (n > 1 && depth < kl) {
+        if (depth % 8 == 0 && depth > 0)
+            for (size_t j = 0; j < n; ++j) items[j].prefix = prefixAt(flat + size_t(items[j].rec - 1) * kl, depth, kl);
+        if (n <= kShortRun) {
+            const size_t rest = (depth & ~size_t(7)) + 8;  // key bytes past the prefix
+            std::sort(items, items + n, [&](const Item& a, const Item& b) {
+                if (a.prefix != b.prefix) return a.prefix < b.prefix;
+                const int c = rest < kl ? std::memcmp(flat + size_t(a.rec - 1) * kl + rest,
+                                                      flat + size_t(b.rec - 1) * kl + rest, kl - rest)
+                                        : 0;
+                return c != 0 ? c < 0 : a.rec < b.rec;
+            });
+            return;
+        }
+        const int shift = int(56 - 8 * (depth % 8));
         size_t counts[257] = {};
         for (size_t j = 0; j < n; ++j) ++counts[((items[j].prefix >> shift) & 0xFF) + 1];
-        if (counts[((items[0].prefix >> shift) & 0xFF) + 1] == n) continue;  // one digit only
+        ++depth;
+        if (counts[((items[0].prefix >> shift) & 0xFF) + 1] == n) continue;  // one byte for all
         for (int b = 0; b < 256; ++b) counts[b + 1] += counts[b];
-        for (size_t j = 0; j < n; ++j) spare[counts[(items[j].prefix >> shift) & 0xFF]++] = items[j];
-        items.swap(spare);
+        size_t starts[257];
+        std::copy(counts, counts + 257, starts);
+        for (size_t j = 0; j < n; ++j) spare[starts[(items[j].prefix >> shift) & 0xFF]++] = items[j];
+        std::copy(spare, spare + n, items);
+        for (int b = 0; b < 256; ++b)
+            if (counts[b + 1] - counts[b] > 1)
+                sortFrom(items + counts[b], spare + counts[b], counts[b + 1] - counts[b], flat, kl, depth);
+        return;
     }
-    if (kl > 8) {
-        auto rest = [flat, kl](const Item& a, const Item& b) {
-            int c = std::memcmp(flat + size_t(a.rec - 1) * kl + 8, flat + size_t(b.rec - 1) * kl + 8, kl - 8);
-            return c != 0 ? c < 0 : a.rec < b.rec;
-        };
-        for (size_t i = 0; i < n;) {
-            size_t j = i + 1;
-            while (j < n && items[j].prefix == items[i].prefix) ++j;
-            if (j - i > 1) std::sort(items.get() + i, items.get() + j, rest);
-            i = j;
-        }
-    }
+}
+
+}  // namespace
+
+// Keys are fixed-width byte strings: sorted by a radix sort over their bytes, eight at a
+// time held as one number (see sortFrom); equal keys keep the numbers ascending.
+void sortByKeys(std::vector<int>& recs, const char* flat, size_t kl) {
+    const size_t n = recs.size();
+    if (n < 2) return;
+    // Filled before they are read, so not cleared when made.
+    std::unique_ptr<Item[]> items(new Item[n]), spare(new Item[n]);
+    for (size_t j = 0; j < n; ++j) items[j] = {prefixAt(flat + size_t(recs[j] - 1) * kl, 0, kl), recs[j]};
+    sortFrom(items.get(), spare.get(), n, flat, kl, 0);
     for (size_t i = 0; i < n; ++i) recs[i] = items[i].rec;
 }
 
@@ -53,6 +96,7 @@ void RecordOrder::setKey(std::optional<KeyExpression> key) { key_ = std::move(ke
 
 void RecordOrder::clear() {
     keys_.clear();
+    slots_.clear();
     order_.clear();
     pending_.clear();
     stale_.clear();
@@ -63,6 +107,7 @@ void RecordOrder::clear() {
 
 void RecordOrder::begin(int count) {
     keys_.assign(size_t(count) * size_t(keyLength()), ' ');
+    slots_.clear();
     order_.clear();
     pending_.clear();
     stale_.clear();
@@ -92,10 +137,65 @@ void RecordOrder::adopt(int count, const std::vector<mdx::TagEntry>& entries, co
     visibleValid_ = false;
 }
 
-void RecordOrder::grow(int count) { keys_.resize(size_t(count) * size_t(keyLength()), ' '); }
+void RecordOrder::adoptKeys(int count, std::string keysByRecord, const std::vector<uint32_t>& order,
+                            const std::vector<char>& deleted) {
+    begin(0);
+    keys_ = std::move(keysByRecord);
+    keys_.resize(size_t(count) * size_t(keyLength()), ' ');
+    order_.reserve(order.size());
+    for (uint32_t r : order)
+        if (!deleted[r]) order_.push_back(int(r));
+    built_ = true;
+    visibleValid_ = false;
+}
+
+bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted,
+                              const std::function<bool(const EntrySink&)>& walk) {
+    const size_t kl = size_t(keyLength());
+    if (!key_ || count < 0) return false;
+    keys_.clear();
+    keys_.reserve(size_t(count) * kl);
+    preferLargePages(keys_.data(), keys_.capacity());
+    slots_.assign(size_t(count), 0);
+    order_.clear();
+    order_.reserve(size_t(count));
+    pending_.clear();
+    stale_.clear();
+    constexpr uint8_t kDeleted = 1, kSeen = 2;
+    std::vector<uint8_t> flags(size_t(count) + 1, 0);
+    for (uint32_t r : deleted) {
+        if (r < 1 || r > uint32_t(count)) return clear(), false;
+        flags[r] |= kDeleted;
+    }
+    size_t entries = 0;
+    const bool walked = walk([&](uint32_t r, const char* key) {
+        if (r < 1 || r > uint32_t(count) || (flags[r] & kSeen)) return false;
+        flags[r] |= kSeen;
+        slots_[r - 1] = int(entries++);
+        keys_.append(key, kl);
+        if (!(flags[r] & kDeleted)) order_.push_back(int(r));
+        return true;
+    });
+    if (!walked || entries != size_t(count)) return clear(), false;
+    built_ = true;
+    visibleValid_ = false;
+    return true;
+}
+
+void RecordOrder::grow(int count) {
+    const size_t kl = size_t(keyLength());
+    if (slots_.empty()) {
+        keys_.resize(size_t(count) * kl, ' ');
+        return;
+    }
+    while (slots_.size() < size_t(count)) {
+        slots_.push_back(int(keys_.size() / std::max<size_t>(kl, 1)));
+        keys_.append(kl, ' ');
+    }
+}
 
 void RecordOrder::computeKey(int r, std::string_view record) {
-    if (key_) key_->keyInto(record, keys_.data() + size_t(r - 1) * size_t(keyLength()));
+    if (key_) key_->keyInto(record, keyAt(r));
 }
 
 void RecordOrder::addAppended(int r) {

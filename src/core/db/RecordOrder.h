@@ -11,6 +11,7 @@
 // records' bytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,20 @@ public:
     // The order from index entries of the ordering key (every record, in key order);
     // deleted[r] is true for the deleted record r (index 0 unused).
     void adopt(int count, const std::vector<mdx::TagEntry>& entries, const std::vector<char>& deleted);
+    // The order from a tag's keys as the table builds them: every record's key by number
+    // (keyLength bytes each, record 1 first, taken over) and the record numbers in key order;
+    // deleted[r] is true for the deleted record r (index 0 unused).
+    void adoptKeys(int count, std::string keysByRecord, const std::vector<uint32_t>& order,
+                   const std::vector<char>& deleted);
+    // The order from the leaves of an index tag of the ordering key: `walk` feeds every
+    // entry (record number, key bytes valid during the call) in the tag's order to the
+    // function it is given;
+    // `deleted` lists the deleted records in ascending order.  The entries must hold every
+    // record 1..count exactly once (deleted ones too), otherwise, or when walk fails, nothing
+    // is kept and the result is false.  Their order is the caller's to vouch for (key order,
+    // equal keys by number): it is not compared again.
+    using EntrySink = std::function<bool(uint32_t recNo, const char* key)>;
+    bool adoptLeaves(int count, const std::vector<uint32_t>& deleted, const std::function<bool(const EntrySink&)>& walk);
     bool built() const { return built_; }
     void clear();  // forgets everything; built() becomes false
 
@@ -71,10 +86,18 @@ public:
     size_t placeOf(const std::vector<int>& rows, int recNo) const;
 
 private:
-    const char* keyOf(int r) const { return keys_.data() + size_t(r - 1) * size_t(keyLength()); }
+    // Where record r's key lies in keys_: its own place by number, or, for an order taken
+    // from index leaves, the place given in slots_.
+    size_t slotOf(int r) const { return slots_.empty() ? size_t(r - 1) : size_t(slots_[size_t(r - 1)]); }
+    const char* keyOf(int r) const { return keys_.data() + slotOf(r) * size_t(keyLength()); }
+    char* keyAt(int r) { return keys_.data() + slotOf(r) * size_t(keyLength()); }
 
     std::optional<KeyExpression> key_;
-    std::string keys_;            // keyLength bytes per record, record 1 first
+    std::string keys_;            // keyLength bytes per record: record 1 first, or as slots_ says
+    // For an order taken from index leaves: the place of each record's key in keys_, which
+    // holds the keys in the leaves' order (copied in one sequential sweep), records appended
+    // since after them.  Empty otherwise.
+    std::vector<int> slots_;
     std::vector<int> order_;      // live records in order
     std::vector<int> pending_;    // live records appended since the order was last settled
     std::vector<int> stale_;      // records deleted since, still in order_ until it is settled

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <map>
 
@@ -72,6 +73,47 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// ---- the table file's state for an index file's freshness record (mdx::Freshness) ----
+
+int64_t nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+// Whether nothing was written to the file between the two looks at it.
+bool sameState(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && nanoseconds(a.st_mtim) == nanoseconds(b.st_mtim) &&
+           nanoseconds(a.st_ctim) == nanoseconds(b.st_ctim);
+}
+
+mdx::Freshness freshnessOf(const struct stat& st, int count) {
+    mdx::Freshness f;
+    f.tableSize = uint64_t(st.st_size);
+    f.modifiedSeconds = int64_t(st.st_mtim.tv_sec);
+    f.modifiedNanoseconds = uint32_t(st.st_mtim.tv_nsec);
+    f.changedSeconds = int64_t(st.st_ctim.tv_sec);
+    f.changedNanoseconds = uint32_t(st.st_ctim.tv_nsec);
+    f.inode = uint64_t(st.st_ino);
+    f.recordCount = uint32_t(count);
+    return f;
+}
+
+// File systems stamp a change with a coarse clock (the kernel's tick, up to 10 ms behind the
+// real time), so two writes close together may leave the same times.  A state of the file is
+// recorded only once the clock has moved clearly past its last change: any later write then
+// leaves different times.  Times without a fraction of a second come from a file system that
+// keeps whole (or two) seconds.
+int64_t settleTime(const struct stat& st) {
+    return st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0 ? 3'000'000'000 : 30'000'000;
+}
+int64_t sinceLastChange(const struct stat& st) {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now) - std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
+}
+
+// A shared holder waits for the file's state to settle before recording it, at most this
+// long, and only for tables whose pass over the records at the next opening costs more.
+constexpr int64_t kLongestSettleWait = 40'000'000;
+constexpr int kRecordsWorthWaiting = 10'000;
+
 constexpr const char* kPackSuffix = "pack";
 constexpr const char* kCreateSuffix = "new";
 
@@ -102,6 +144,7 @@ struct Table::Impl {
     // that opening only to look at the fields or the header costs no pass over the records.
     RecordOrder ord;
     bool orderFromTag = true;  // false after orderBy()
+    bool tagOrderReadAll = false;  // the tag's order was built by reading every record
     Filter filter;
 
     // ---- Position and editing ----
@@ -269,7 +312,28 @@ struct Table::Impl {
         buffer.clear();
         lockedRecord = 0;
         problem.clear();
-        unsynced = indexDirty = dateStamped = false;
+        unsynced = indexDirty = dateStamped = tagOrderReadAll = false;
+    }
+
+    // An index file without a record of the table file's state (written by an earlier
+    // version, by another program, or too soon after a change) costs a pass over every record
+    // at each opening.  A large table whose tag order had to be built that way writes its
+    // index file again when it is closed, so that the next opening can take the order from
+    // it; only when every tag of the file would be kept as it is.
+    bool indexWorthRecording() const {
+        if (!tagOrderReadAll || indexDirty || !layout.mdxFlag || count < kRecordsWorthWaiting) return false;
+        auto m = mdx::readMdx(self.mdxPath(), false);
+        if (!m || m->tags.empty()) return false;
+        for (const auto& t : m->tags) {
+            if (t.keyType != 'C' || !mdx::storableTagName(t.name)) return false;
+            try {
+                if (KeyExpression::compile(t.expression, keyFields(), t.keyLength).keyLength() != t.keyLength)
+                    return false;
+            } catch (const DatabaseError&) {
+                return false;
+            }
+        }
+        return true;
     }
 
     void closeInternal() {
@@ -277,6 +341,7 @@ struct Table::Impl {
         if (state == State::Edit || state == State::Insert) cancelEdit();
         std::exception_ptr failure;
         try {
+            if (writable() && indexWorthRecording()) indexDirty = true;
             if (writable()) flushInternal();
         } catch (...) {
             failure = std::current_exception();
@@ -302,25 +367,40 @@ struct Table::Impl {
         return it == knownTags.end() ? std::string() : it->second;
     }
 
-    // Every record's entry (deleted ones too, as dBase indexes keep them), in key order.
-    // Keys are made into one flat buffer and record numbers sorted over it, so the sort moves
-    // integers rather than strings.
-    std::vector<mdx::TagEntry> tagEntries(const KeyExpression& expr, std::vector<char>* deleted = nullptr) const {
+    // Every record's key (deleted ones too, as dBase indexes keep them) into the tag's
+    // keysByRecord, and the record numbers in key order into its order.  Keys are made into
+    // one flat buffer and record numbers sorted over it, so the sort moves integers rather
+    // than strings; a descending or unique tag gets its entries arranged as it holds them.
+    void buildTag(const KeyExpression& expr, mdx::TagData& tag, std::vector<char>* deleted = nullptr) const {
         const size_t kl = size_t(expr.keyLength());
-        // Every byte is written by keyInto, so the buffer is not cleared first.
-        std::unique_ptr<char[]> flat(new char[std::max<size_t>(1, size_t(count) * kl)]);
+        std::string flat(size_t(count) * kl, ' ');
         if (deleted) deleted->assign(size_t(count) + 1, 0);
         forEachRecord(1, count, [&](int r, const char* data) {
-            expr.keyInto(std::string_view(data, recLen()), flat.get() + size_t(r - 1) * kl);
+            expr.keyInto(std::string_view(data, recLen()), flat.data() + size_t(r - 1) * kl);
             if (deleted) (*deleted)[size_t(r)] = data[0] == dbf::kDeletedFlag;
         });
         std::vector<int> sorted(static_cast<size_t>(count));
         for (int r = 1; r <= count; ++r) sorted[size_t(r - 1)] = r;
-        const char* base = flat.get();
-        sortByKeys(sorted, base, kl);
+        sortByKeys(sorted, flat.data(), kl);
+        tag.keyLength = int(kl);
+        tag.entries.clear();
+        tag.order.assign(sorted.begin(), sorted.end());
+        tag.keysByRecord = std::move(flat);
+        if (tag.descending || tag.unique) {
+            tag.entries = entriesOf(tag);
+            tag.order.clear();
+            tag.keysByRecord.clear();
+            mdx::arrangeEntries(tag);
+        }
+    }
+
+    // A tag's entries in key order as separate keys (see mdx::TagData).
+    static std::vector<mdx::TagEntry> entriesOf(const mdx::TagData& tag) {
+        if (tag.order.empty()) return tag.entries;
+        const size_t kl = size_t(tag.keyLength);
         std::vector<mdx::TagEntry> entries;
-        entries.reserve(size_t(count));
-        for (int r : sorted) entries.push_back({std::string(base + size_t(r - 1) * kl, kl), uint32_t(r)});
+        entries.reserve(tag.order.size());
+        for (uint32_t r : tag.order) entries.push_back({tag.keysByRecord.substr(size_t(r - 1) * kl, kl), r});
         return entries;
     }
 
@@ -337,7 +417,9 @@ struct Table::Impl {
     // Rebuilds every tag of `contents` from the records and writes the file, descending and
     // unique tags of other programs staying so; tags this engine cannot maintain (an
     // expression it cannot evaluate, numeric or date keys, a name that cannot be written or
-    // is used twice) are left out rather than left stale.
+    // is used twice) are left out rather than left stale.  The file records the table file's
+    // state when that state is known to be the one the records were read in (see
+    // stateBeforeReading), so that the next opening can take the order from it.
     //
     // When `reordered` is given and a tag has the expression that orders the records, its
     // entries become the in-memory order as well (*reordered = true), saving a second pass.
@@ -346,26 +428,17 @@ struct Table::Impl {
         if (!exclusiveNow()) guard.emplace(fd(), lock::kAppend, lock::Mode::Read);
         adoptAppendedRecords();
         std::vector<mdx::TagData> kept;
+        std::vector<KeyExpression> expressions;
         for (auto& t : contents.tags) {
             if (t.keyType != 'C' || !mdx::storableTagName(t.name)) continue;
             if (std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return equalsNoCase(k.name, t.name); }))
                 continue;
-            std::optional<KeyExpression> expr;
             try {
-                expr = KeyExpression::compile(t.expression, keyFields(), t.keyLength);
+                expressions.push_back(KeyExpression::compile(t.expression, keyFields(), t.keyLength));
             } catch (const DatabaseError&) {
                 continue;
             }
-            t.keyLength = expr->keyLength();
-            const bool orders = reordered && !*reordered && ord.key() && !t.descending && !t.unique &&
-                                t.keyLength == ord.keyLength() && equalsNoCase(t.expression, ord.key()->text());
-            std::vector<char> deleted;
-            t.entries = tagEntries(*expr, orders ? &deleted : nullptr);
-            mdx::arrangeEntries(t);
-            if (orders) {
-                ord.adopt(count, t.entries, deleted);
-                *reordered = true;
-            }
+            t.keyLength = expressions.back().keyLength();
             kept.push_back(std::move(t));
         }
         contents.tags = std::move(kept);
@@ -375,11 +448,107 @@ struct Table::Impl {
             std::error_code ec;
             fs::remove(file, ec);
             if (layout.mdxFlag) setMdxFlag(false);
-        } else {
-            mdx::writeMdx(file, contents);
-            if (!layout.mdxFlag) setMdxFlag(true);
+            indexDirty = false;
+            return;
+        }
+        // The header claims an index only when the index file matches the records.  With no
+        // readable index file in the way the flag can be set first, so that the state recorded
+        // below is the table file's last; an old index file (the one a pack leaves) must be
+        // replaced before the flag says it belongs.
+        if (!layout.mdxFlag && !mdx::readMdx(file, false)) setMdxFlag(true);
+        const std::optional<struct stat> before = stateBeforeReading();
+        std::vector<char> deleted;  // filled by the first tag's pass
+        std::optional<size_t> ordering;  // the tag whose keys become the in-memory order
+        for (size_t i = 0; i < contents.tags.size(); ++i) {
+            mdx::TagData& t = contents.tags[i];
+            if (reordered && !*reordered && !ordering && ord.key() && !t.descending && !t.unique &&
+                t.keyLength == ord.keyLength() && equalsNoCase(t.expression, ord.key()->text()))
+                ordering = i;
+            buildTag(expressions[i], t, i == 0 ? &deleted : nullptr);
+        }
+        // Held exclusively, a flag still to be set is this holder's last change: the state is
+        // recorded again after it (recordStateAfterFlag), so it need not have settled yet.
+        const bool flagFollows = !layout.mdxFlag && exclusiveNow();
+        const std::optional<mdx::Freshness> fresh = freshnessAfterReading(before, deleted, flagFollows);
+        mdx::writeMdx(file, contents, fresh ? &*fresh : nullptr);
+        if (ordering) {
+            mdx::TagData& t = contents.tags[*ordering];
+            ord.adoptKeys(count, std::move(t.keysByRecord), t.order, deleted);
+            *reordered = true;
+        }
+        if (!layout.mdxFlag) {
+            setMdxFlag(true);
+            if (fresh) recordStateAfterFlag(file);
         }
         indexDirty = false;
+    }
+
+    // After the header's flag followed a freshly recorded index file: records the table
+    // file's new state in it.  Only an exclusive holder knows the flag was the only change;
+    // it waits for the state to settle when the table is large enough to be worth it.
+    void recordStateAfterFlag(const fs::path& file) const {
+        struct stat st {};
+        if (!exclusiveNow() || ::fstat(fd(), &st) != 0) return;
+        if (const int64_t wait = settleTime(st) - sinceLastChange(st); wait > 0) {
+            if (wait > kLongestSettleWait || count < kRecordsWorthWaiting) return;
+            const timespec pause{0, long(wait)};
+            ::nanosleep(&pause, nullptr);
+            if (::fstat(fd(), &st) != 0 || sinceLastChange(st) < settleTime(st)) return;
+        }
+        mdx::restampMdx(file, freshnessOf(st, count));
+    }
+
+    // The table file's state before its records are read for an index file, or nothing when
+    // no freshness record can be written.  A shared holder needs the state settled before the
+    // reading starts, since another holder may write meanwhile and that write must show; it
+    // waits a moment for it when the table is large enough to be worth it.
+    std::optional<struct stat> stateBeforeReading() const {
+        if (!problem.empty() || !batchData.empty()) return std::nullopt;
+        struct stat st {};
+        if (::fstat(fd(), &st) != 0) return std::nullopt;
+        if (exclusiveNow()) return st;  // checked once the reading is done
+        const int64_t wait = settleTime(st) - sinceLastChange(st);
+        if (wait <= 0) return st;
+        if (wait > kLongestSettleWait || count < kRecordsWorthWaiting) return std::nullopt;
+        const timespec pause{0, long(wait)};
+        ::nanosleep(&pause, nullptr);
+        if (::fstat(fd(), &st) != 0 || sinceLastChange(st) < settleTime(st)) return std::nullopt;
+        return st;
+    }
+
+    // The freshness record for an index file made from the records read since `before`:
+    // nothing when the file changed meanwhile or (held exclusively, unless the state is
+    // recorded again later) has not settled since its last change.  deleted[r] tells the
+    // deleted records.
+    std::optional<mdx::Freshness> freshnessAfterReading(const std::optional<struct stat>& before,
+                                                        const std::vector<char>& deleted,
+                                                        bool recordedAgain) const {
+        if (!before || deleted.size() != size_t(count) + 1) return std::nullopt;
+        struct stat after {};
+        if (::fstat(fd(), &after) != 0 || !sameState(*before, after)) return std::nullopt;
+        if (exclusiveNow() && !recordedAgain && sinceLastChange(after) < settleTime(after)) return std::nullopt;
+        mdx::Freshness f = freshnessOf(after, count);
+        for (int r = 1; r <= count; ++r)
+            if (deleted[size_t(r)]) f.deleted.push_back(uint32_t(r));
+        return f;
+    }
+
+    // Takes the order from the selected tag's leaves when the index file records that it was
+    // made from exactly the records the table file holds now (mdx::Freshness), which saves
+    // the pass over every record at opening; false, and nothing changed, otherwise.  The
+    // checksum vouches that the leaves are as this engine wrote them, in key order.
+    bool orderFromCurrentIndex() {
+        if (!orderFromTag || indexName.empty() || !ord.key() || !problem.empty() || !batchData.empty()) return false;
+        struct stat st {};
+        if (::fstat(fd(), &st) != 0) return false;
+        auto index = mdx::StampedIndex::read(self.mdxPath());
+        if (!index || !index->freshness().sameFile(freshnessOf(st, count))) return false;
+        auto tag = index->tag(indexName);
+        if (!tag || tag->keyType != 'C' || tag->descending || tag->unique || tag->keyLength != ord.keyLength() ||
+            !equalsNoCase(tag->expression, ord.key()->text()))
+            return false;
+        return ord.adoptLeaves(count, index->freshness().deleted,
+                               [&](const RecordOrder::EntrySink& sink) { return index->forEachEntry(indexName, sink); });
     }
 
     void flushInternal() {
@@ -422,10 +591,14 @@ struct Table::Impl {
         ord.finish();
     }
 
-    // Builds the order deferred at open and makes its first record current.
+    // Builds the order deferred at open, from a current index file when there is one, and
+    // makes its first record current.
     void ensureOrder() {
         if (ord.built() || !file.isOpen()) return;
-        buildOrderForKey();
+        if (!orderFromCurrentIndex()) {
+            buildOrderForKey();
+            tagOrderReadAll = orderFromTag && ord.key() && !indexName.empty();
+        }
         moveFirst();
     }
 
@@ -935,8 +1108,9 @@ Table::TagStatus Table::tagStatus(const std::string& tag) const {
         mdx::TagData want;
         want.descending = t.descending;
         want.unique = t.unique;
-        want.entries = d_->tagEntries(*expr);
-        mdx::arrangeEntries(want);
+        want.keyLength = t.keyLength;
+        d_->buildTag(*expr, want);
+        want.entries = Impl::entriesOf(want);
         bool same = want.entries.size() == t.entries.size() &&
                     std::equal(want.entries.begin(), want.entries.end(), t.entries.begin(),
                                [](const auto& a, const auto& b) { return a.recno == b.recno && a.key == b.key; });

@@ -22,7 +22,9 @@
 //
 // Order: the records are read in the order of the selected index tag (its key expression is
 // evaluated over the records when the order is first needed and kept current in memory while
-// records change), or in record-number order when no tag is selected.  Deleted records and,
+// records change), or in record-number order when no tag is selected.  When the .MDX records
+// that it was written from exactly the records the file holds now (mdx::Freshness), the order
+// is taken from the tag's leaves instead of the records; the result is the same.  Deleted records and,
 // while a record filter is installed, records the filter rejects are skipped by every walk,
 // count and row.  The .MDX file is rewritten from the records by flush()/close() after
 // changes.  The file itself is TableFile.h's, the order RecordOrder.h's.

@@ -77,6 +77,8 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
     if (tableField < 0) return {};
     int field = columns_[size_t(index.column())].field;
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole) return {};
+    // The painter asks every cell for a check state; only the check fields have one.
+    if ((role == Qt::CheckStateRole) != isCheckField(field) && role != Qt::EditRole) return {};
     int recNo = table_.recNoAtRow(index.row());
     if (recNo == 0) return {};
     std::string value = table_.valueAt(recNo, tableField);

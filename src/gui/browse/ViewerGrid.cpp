@@ -67,10 +67,21 @@ private:
     ViewerGrid* grid_;
 };
 
+// The row indicator column: every row has the same fixed size, so the header does not ask
+// the model for the contents of a few hundred rows each time the view measures it.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int) const override { return QSize(width(), defaultSectionSize()); }
+};
+
 }  // namespace
 
 ViewerGrid::ViewerGrid(QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("ViewerGrid"));
+    setVerticalHeader(new IndicatorHeader(this));
     setItemDelegate(new ViewerDelegate(this));
     setShowGrid(false);
     setWordWrap(false);
@@ -97,7 +108,12 @@ bool ViewerGrid::isDropDownField(int field) {
 }
 
 void ViewerGrid::applyOptions(VideoTableModel& model, const rv::app::Settings& s, bool browseMode) {
+    const QFont cellFont = toQFont(s.gridFont);
+    const QFontMetrics fm(cellFont);
     if (this->model() != &model) {
+        // The row height before the rows: set afterwards, it would resize every row of a
+        // large table one by one.
+        verticalHeader()->setDefaultSectionSize(fm.height() + 6);
         setModel(&model);
         connect(&model, &VideoTableModel::currentRowChanged, this, &ViewerGrid::followCurrentRow,
                 Qt::UniqueConnection);
@@ -121,7 +137,6 @@ void ViewerGrid::applyOptions(VideoTableModel& model, const rv::app::Settings& s
     setSelectionMode(QAbstractItemView::SingleSelection);
 
     // Cell font and colour, title font, colour and alignment.
-    const QFont cellFont = toQFont(s.gridFont);
     setFont(cellFont);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, toQColor(s.gridCellColor));
@@ -147,7 +162,6 @@ void ViewerGrid::applyOptions(VideoTableModel& model, const rv::app::Settings& s
 
     // Columns: order, titles and widths in characters of the cell font.
     model.setColumns(rv::browse::viewerColumns(s));
-    const QFontMetrics fm(cellFont);
     const int charWidth = fm.averageCharWidth();
     for (int c = 0; c < model.columnCount(); ++c)
         setColumnWidth(c, model.columns()[size_t(c)].width * charWidth + 8);

@@ -298,5 +298,81 @@ TEST_F(MdxTest, DamagedTreesReadAsNothing) {
     }
 }
 
+TEST_F(MdxTest, AFreshnessRecordReadsBackOnlyWhileTheFileIsUnchanged) {
+    Freshness fresh;
+    fresh.tableSize = 123456789012ull;
+    fresh.modifiedSeconds = 1700000000;
+    fresh.modifiedNanoseconds = 987654321;
+    fresh.changedSeconds = 1700000001;
+    fresh.changedNanoseconds = 5;
+    fresh.inode = 0x1234567890ull;
+    fresh.recordCount = 30000;
+    for (uint32_t r = 7; r <= 30000; r += 11) fresh.deleted.push_back(r);  // several pages of numbers
+    const TagData tag = makeTag("NEWINDEX", 52, 30000);  // leaves over more than one megabyte
+    writeMdx(file(), MdxContents{"VIDEOS", {makeTag("OTHER", 10, 40), tag}}, &fresh);
+
+    auto stamped = StampedIndex::read(file());
+    ASSERT_TRUE(stamped);
+    EXPECT_TRUE(stamped->freshness().sameFile(fresh));
+    EXPECT_EQ(stamped->freshness().deleted, fresh.deleted);
+    auto header = stamped->tag("NewIndex");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->expression, tag.expression);
+    EXPECT_EQ(header->keyLength, 52);
+    std::vector<TagEntry> leaves;
+    EXPECT_TRUE(stamped->forEachEntry("newindex", [&](uint32_t recno, const char* key) {
+        leaves.push_back({std::string(key, 52), recno});
+        return true;
+    }));
+    TagData back = tag;
+    back.entries = leaves;
+    expectSameTag(back, tag);
+    EXPECT_FALSE(stamped->tag("NOSUCH"));
+    EXPECT_FALSE(stamped->forEachEntry("NOSUCH", [](uint32_t, const char*) { return true; }));
+    // Other programs read the file as before.
+    auto plain = readMdx(file());
+    ASSERT_TRUE(plain);
+    expectSameTag(plain->tags[1], tag);
+
+    // Each field of the record compares.
+    for (auto change : std::vector<void (*)(Freshness&)>{
+             [](Freshness& f) { ++f.tableSize; }, [](Freshness& f) { ++f.modifiedNanoseconds; },
+             [](Freshness& f) { ++f.changedSeconds; }, [](Freshness& f) { ++f.inode; },
+             [](Freshness& f) { --f.recordCount; }}) {
+        Freshness other = fresh;
+        change(other);
+        EXPECT_FALSE(stamped->freshness().sameFile(other));
+    }
+
+    // The table file's state written again in place (the writer changed the table after).
+    Freshness later = fresh;
+    later.modifiedSeconds += 1;
+    later.changedNanoseconds = 77;
+    ASSERT_TRUE(restampMdx(file(), later));
+    auto restamped = StampedIndex::read(file());
+    ASSERT_TRUE(restamped);
+    EXPECT_TRUE(restamped->freshness().sameFile(later));
+    EXPECT_EQ(restamped->freshness().deleted, fresh.deleted);
+    auto walks = [](const StampedIndex& index) {
+        return index.forEachEntry("NEWINDEX", [](uint32_t, const char*) { return true; });
+    };
+    EXPECT_TRUE(walks(*restamped));
+
+    // A byte changed anywhere else (a key in a leaf, the other tag, the record count, the
+    // checksum, a deleted number) fails the walk; a file without the record reads as nothing.
+    const std::string good = bytesOf(file());
+    for (size_t at : {good.size() / 2, size_t(3000), size_t(112), size_t(130), good.size() - 3}) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x20);
+        store(file(), bad);
+        auto damaged = StampedIndex::read(file());
+        EXPECT_TRUE(!damaged || !walks(*damaged)) << "byte " << at;
+    }
+    writeMdx(file(), MdxContents{"VIDEOS", {tag}});
+    EXPECT_FALSE(StampedIndex::read(file()));
+    EXPECT_FALSE(restampMdx(file(), fresh));
+    EXPECT_FALSE(StampedIndex::read(file("NONE.MDX")));
+}
+
 }  // namespace
 }  // namespace rv::db::mdx

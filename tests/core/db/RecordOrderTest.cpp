@@ -121,6 +121,49 @@ TEST(RecordOrder, AdoptsIndexEntriesWithoutTheDeletedRecords) {
     EXPECT_EQ(rows(o), (std::vector<int>{3, 1, 4}));
 }
 
+TEST(RecordOrder, TakesLeavesOnlyWhenTheyHoldEveryRecordOnce) {
+    using Entries = std::vector<std::pair<uint32_t, std::string>>;
+    struct Case {
+        const char* name;
+        Entries entries;
+        std::vector<uint32_t> deleted;
+        bool taken;
+        std::vector<int> rows;
+    };
+    const std::vector<Case> cases = {
+        {"every record, one deleted", {{3, "ALPHA   "}, {1, "BRAVO   "}, {4, "BRAVO   "}, {2, "DELTA   "}}, {4}, true,
+         {3, 1, 2}},
+        {"a record missing", {{3, "ALPHA   "}, {1, "BRAVO   "}, {2, "DELTA   "}}, {}, false, {}},
+        {"a record twice", {{3, "ALPHA   "}, {1, "BRAVO   "}, {1, "BRAVO   "}, {2, "DELTA   "}}, {}, false, {}},
+        {"a number past the records", {{3, "ALPHA   "}, {1, "BRAVO   "}, {5, "BRAVO   "}, {2, "DELTA   "}}, {}, false, {}},
+        {"a deleted number past the records", {{3, "ALPHA   "}, {1, "BRAVO   "}, {4, "BRAVO   "}, {2, "DELTA   "}}, {9},
+         false, {}},
+    };
+    for (const Case& c : cases) {
+        RecordOrder o;
+        o.setKey(byName());
+        const bool taken = o.adoptLeaves(4, c.deleted, [&](const RecordOrder::EntrySink& sink) {
+            for (const auto& [recNo, key] : c.entries)
+                if (!sink(recNo, key.data())) return false;
+            return true;
+        });
+        EXPECT_EQ(taken, c.taken) << c.name;
+        EXPECT_EQ(o.built(), c.taken) << c.name;
+        if (!c.taken) continue;
+        EXPECT_EQ(rows(o), c.rows) << c.name;
+        // The keys came along: a changed record finds its place among them.
+        o.erase(3);
+        o.computeKey(3, record("charlie"));
+        o.insert(3);
+        EXPECT_EQ(rows(o), (std::vector<int>{1, 3, 2})) << c.name;
+    }
+    // A walk that fails (a damaged tree) leaves nothing.
+    RecordOrder o;
+    o.setKey(byName());
+    EXPECT_FALSE(o.adoptLeaves(0, {}, [](const RecordOrder::EntrySink&) { return false; }));
+    EXPECT_FALSE(o.built());
+}
+
 TEST(RecordOrder, SortByKeysMatchesAComparisonSortOnSharedBeginnings) {
     struct Case {
         const char* name;
