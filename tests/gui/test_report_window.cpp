@@ -419,6 +419,8 @@ private slots:
     }
 
     void viewShowsThePreviewThatZoomsPrintsAndSaves() {
+        // A printed range goes to the printer when one is installed, else to a PDF file.
+        const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
         Program p;
         rv::db::Table& t = p.main->table();
         for (int i = 0; i < 120; ++i) {
@@ -479,8 +481,8 @@ private slots:
 
                 p.sb.prompt().files.push_back(QString::fromStdString(pdf.string()));
                 v.MenuSavePdf->trigger();
-                // No printer is installed here: printing asks for a PDF file.
-                p.sb.prompt().files.push_back(QString::fromStdString(range.string()));
+                // Without a printer installed, printing asks for a PDF file.
+                if (noPrinter) p.sb.prompt().files.push_back(QString::fromStdString(range.string()));
                 rvtest::whenModal<rv::gui::TPrintRange>([](rv::gui::TPrintRange& pr) {
                     pr.StartPage->setText(QStringLiteral("2"));
                     pr.EndPage->setText(QStringLiteral("3"));
@@ -495,7 +497,7 @@ private slots:
         QVERIFY(ran);
         QVERIFY(previewed);
         QCOMPARE(pdfPages(pdf), previewPages);
-        QCOMPARE(pdfPages(range), 2);
+        if (noPrinter) QCOMPARE(pdfPages(range), 2);
         QCOMPARE(s.reportLeft, 30);
         QCOMPARE(s.reportTop, 40);
         QCOMPARE(s.reportWidth, 600);
