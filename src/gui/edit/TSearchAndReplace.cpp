@@ -137,19 +137,17 @@ TSearchAndReplace::TSearchAndReplace(MainHost& main, QWidget* parent)
     FieldBox->setGeometry(168, 14, 206, 27);
     FieldLabel->setBuddy(FieldBox);
 
-    label(SearchLabel, "SearchLabel", QStringLiteral("Text To Search For"), QRect(16, 56, 150, 21));
-    auto* search = new TypingBox(this);
-    search->setObjectName(QStringLiteral("SearchText"));
-    search->setGeometry(168, 52, 206, 27);
-    SearchText = search;
-    SearchLabel->setBuddy(SearchText);
-
-    label(ReplaceLabel, "ReplaceLabel", QStringLiteral("Replacement Text"), QRect(16, 94, 150, 21));
-    auto* replace = new TypingBox(this);
-    replace->setObjectName(QStringLiteral("ReplaceText"));
-    replace->setGeometry(168, 90, 206, 27);
-    ReplaceText = replace;
-    ReplaceLabel->setBuddy(ReplaceText);
+    // A caption and its typing box, the caption's buddy, on one row.
+    const auto textRow = [this, &label](QLabel*& caption, const char* captionName, const QString& text,
+                                        QLineEdit*& box, const char* boxName, int top) {
+        label(caption, captionName, text, QRect(16, top + 4, 150, 21));
+        box = new TypingBox(this);
+        box->setObjectName(QString::fromLatin1(boxName));
+        box->setGeometry(168, top, 206, 27);
+        caption->setBuddy(box);
+    };
+    textRow(SearchLabel, "SearchLabel", QStringLiteral("Text To Search For"), SearchText, "SearchText", 52);
+    textRow(ReplaceLabel, "ReplaceLabel", QStringLiteral("Replacement Text"), ReplaceText, "ReplaceText", 90);
 
     ConfirmBox = new QCheckBox(QStringLiteral("Confirm Before Replacing"), this);
     ConfirmBox->setObjectName(QStringLiteral("ConfirmBox"));

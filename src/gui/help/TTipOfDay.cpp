@@ -11,49 +11,37 @@
 #include "core/help/Tips.h"
 #include "gui/common/MainHost.h"
 #include "gui/common/Text.h"
+#include "gui/help/PictureWindow.h"
 
 namespace rv::gui {
 
 namespace {
 
-QFont arial(int pixels, bool bold = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 // The window's small picture: a lit bulb.
 QPixmap bulbPicture() {
-    QPixmap pixmap(40, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(128, 96, 0), 1.5));
-    p.setBrush(QColor(255, 232, 64));
-    QPainterPath glass;
-    glass.addEllipse(QRectF(6, 2, 28, 28));
-    p.drawPath(glass);
-    p.setBrush(QColor(160, 160, 160));
-    p.setPen(QPen(QColor(64, 64, 64), 1));
-    p.drawRect(QRectF(13, 30, 14, 10));
-    p.drawLine(QPointF(13, 33.5), QPointF(27, 33.5));
-    p.drawLine(QPointF(13, 37), QPointF(27, 37));
-    p.setBrush(QColor(64, 64, 64));
-    p.drawRect(QRectF(16, 40, 8, 4));
-    p.setPen(QPen(QColor(255, 255, 255), 2));
-    p.drawArc(QRectF(11, 7, 14, 14), 100 * 16, 70 * 16);
-    return pixmap;
+    return picturewindow::drawPicture(QSize(40, 48), [](QPainter& p) {
+        p.setPen(QPen(QColor(128, 96, 0), 1.5));
+        p.setBrush(QColor(255, 232, 64));
+        QPainterPath glass;
+        glass.addEllipse(QRectF(6, 2, 28, 28));
+        p.drawPath(glass);
+        p.setBrush(QColor(160, 160, 160));
+        p.setPen(QPen(QColor(64, 64, 64), 1));
+        p.drawRect(QRectF(13, 30, 14, 10));
+        p.drawLine(QPointF(13, 33.5), QPointF(27, 33.5));
+        p.drawLine(QPointF(13, 37), QPointF(27, 37));
+        p.setBrush(QColor(64, 64, 64));
+        p.drawRect(QRectF(16, 40, 8, 4));
+        p.setPen(QPen(QColor(255, 255, 255), 2));
+        p.drawArc(QRectF(11, 7, 14, 14), 100 * 16, 70 * 16);
+    });
 }
 
 }  // namespace
 
 TTipOfDay::TTipOfDay(rv::app::Settings& settings, std::function<void(QWidget*)> placement, QWidget* parent)
     : QDialog(parent), settings_(settings), placement_(std::move(placement)) {
-    setObjectName(QStringLiteral("TTipOfDay"));
-    setWindowTitle(QStringLiteral("Tip of the Day"));
-    setFixedSize(475, 241);
-    setFont(arial(17));
+    picturewindow::setUp(this, QStringLiteral("TTipOfDay"), QStringLiteral("Tip of the Day"), QSize(475, 241));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -64,19 +52,12 @@ TTipOfDay::TTipOfDay(rv::app::Settings& settings, std::function<void(QWidget*)> 
     white.setColor(QPalette::WindowText, Qt::black);
     Panel1->setPalette(white);
 
-    Image1 = new QLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(bulbPicture());
-    Image1->setGeometry(14, 14, 40, 48);
-
-    Label1 = new QLabel(QStringLiteral("Did you know?"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(arial(19, true));
-    Label1->setGeometry(70, 20, 370, 26);
+    Image1 = picturewindow::addPicture(Panel1, QStringLiteral("Image1"), bulbPicture(), QPoint(14, 14));
+    Label1 = picturewindow::addHeading(Panel1, QStringLiteral("Label1"), QStringLiteral("Did you know?"), QRect(70, 20, 370, 26));
 
     TipComment = new QLabel(Panel1);
     TipComment->setObjectName(QStringLiteral("TipComment"));
-    TipComment->setFont(arial(15));
+    TipComment->setFont(picturewindow::arial(15));
     TipComment->setWordWrap(true);
     TipComment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TipComment->setGeometry(70, 60, 372, 104);

@@ -1,5 +1,9 @@
 #include "gui/labels/LabelContext.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
 #include <optional>
 
 #include "core/app/Paths.h"
@@ -16,6 +20,21 @@ namespace rv::gui {
 
 void LabelContext::place(QWidget* dialog) const {
     if (settings) placeDialog(dialog, *settings, factor, screen);
+}
+
+QHBoxLayout* okCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
+    ok = new QPushButton(QStringLiteral("&Ok"), dialog);
+    ok->setObjectName(QStringLiteral("OkButton"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("&Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    return buttons;
 }
 
 LabelContext labelContext(MainHost& host) {

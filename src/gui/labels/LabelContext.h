@@ -16,6 +16,9 @@
 
 #include "core/labels/LabelSheet.h"
 
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 namespace rv::app {
@@ -51,6 +54,10 @@ struct LabelContext {
 
 // The context of the running program.
 LabelContext labelContext(MainHost& host);
+
+// The row of "&Ok" (the default button; the caller connects its click) and "&Cancel" (rejects
+// `dialog`), centred, for the caller to lay out under its fields.
+QHBoxLayout* okCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 
 // The outcome of a label run.
 enum class LabelRunResult { Refused, Cancelled, Completed };

@@ -91,19 +91,9 @@ TChooseMedia::TChooseMedia(const LabelContext& ctx, std::function<void(const QSt
     MediaGrid->setMinimumSize(420, 240);
     if (MediaGrid->model()->rowCount() > 0) MediaGrid->selectRow(0);
 
-    OkButton = new QPushButton(QStringLiteral("&Ok"), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto* buttons = okCancelRow(this, OkButton, CancelButton);
     connect(OkButton, &QPushButton::clicked, this, &TChooseMedia::OkButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MediaGrid, 1);
     layout->addLayout(buttons);

@@ -58,22 +58,12 @@ TLabelDims::TLabelDims(const LabelContext& ctx, QWidget* parent) : QDialog(paren
     fill(SpineGroup, QStringLiteral("Vertical Gap"),
          {SpineTopMargin, SpineLeftMargin, SpineWidth, SpineHeight, SpineGap, SpineCount});
 
-    OkButton = new QPushButton(QStringLiteral("&Ok"), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto* buttons = okCancelRow(this, OkButton, CancelButton);
     connect(OkButton, &QPushButton::clicked, this, &TLabelDims::OkButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(FaceGroup);
     groups->addWidget(SpineGroup);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
     layout->addStretch(1);  // a scaled window keeps its groups compact

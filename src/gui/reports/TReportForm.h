@@ -1,18 +1,11 @@
 #pragma once
-// TReportForm, "Report Status Screen": runs one report on a page engine while showing
-// "Printing Page n", with a Cancel button that turns into OK when the run is over
-// ("Report Canceled!" / "Report Completed!").  The run starts when the window is shown and
-// goes one page per turn of the event loop, so the window stays responsive and Cancel works
-// while a long report is made.
-
-#include <QDialog>
+// TReportForm, "Report Status Screen" (StatusWindow): runs one report on a page engine one
+// page per turn of the event loop, showing "Printing Page n".
 
 #include <memory>
 
 #include "core/reports/ReportRenderer.h"
-
-class QLabel;
-class QPushButton;
+#include "gui/reports/StatusWindow.h"
 
 namespace rv::app {
 struct Settings;
@@ -20,7 +13,7 @@ struct Settings;
 
 namespace rv::gui {
 
-class TReportForm : public QDialog {
+class TReportForm : public StatusWindow {
     Q_OBJECT
 public:
     // The engine (text file, PDF, printer or page store) is the caller's and outlives the
@@ -30,29 +23,19 @@ public:
                 rv::reports::PageEngine& engine, const rv::app::Settings* settings = nullptr, double factor = 1.0);
     ~TReportForm() override;
 
-    bool cancelled() const { return cancelled_; }   // by the user or by a failure
-    bool completed() const { return completed_; }
     int pages() const { return pages_; }
-    bool running() const { return running_; }
-
-    QLabel* Label1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void reject() override;  // Escape or the close box: cancels a run, else closes
+    void placeWindow() override;
+    void startRun() override;
+    bool nextPiece() override;
+    void finishRun() override;
+    void cancelRun() override;
 
 private:
-    void FormActivate();
-    void step();
-    void BitBtn1Click();
-    void ended(bool cancelled);
-    void fail(const QString& message);
-
     std::unique_ptr<rv::reports::ReportRenderer> renderer_;
     const rv::app::Settings* settings_;
     double factor_;
-    bool started_ = false, running_ = false, cancelled_ = false, completed_ = false;
     int pages_ = 0;
 };
 
