@@ -46,9 +46,6 @@ int cmdLabels(const std::vector<std::string>& args) {
     const std::vector<std::string> media = splitMedia(a.options.at("--media"));
     if (media.size() > static_cast<std::size_t>(labels::kMaxLabels))
         throw UsageError("at most " + std::to_string(labels::kMaxLabels) + " media numbers");
-#ifndef REELVANE_HAVE_PRINT
-    throw CommandError("This reelvane-cli was built without the print library; --pdf is not available.");
-#else
     const fs::path dbPath = a.at(0);
     app::Settings settings;
     app::loadProgramSettings(settings, app::programConfigFile(), app::startFolder());
@@ -57,7 +54,11 @@ int cmdLabels(const std::vector<std::string>& args) {
                                        : labels::validStock(settings.labelSize);
     const labels::LabelKind kind = a.has("--face") ? labels::LabelKind::Face : labels::LabelKind::Spine;
     const labels::MediaGrid grid = labels::gridFromList(media);
+    // The run's own checks come first, so a mistaken request gets its message everywhere.
     if (auto problem = labels::labelRunProblem(settings, grid, kind, stock)) throw CommandError(*problem);
+#ifndef REELVANE_HAVE_PRINT
+    throw CommandError("This reelvane-cli was built without the print library; --pdf is not available.");
+#else
 
     const app::DisplayFormats formats = app::loadDisplayFormats();
     db::Table table;
