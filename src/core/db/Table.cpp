@@ -655,6 +655,14 @@ struct Table::Impl {
     // size check per record, whatever the order.
     template <class Fn>
     void scanLive(Fn&& fn) {
+        scanAll([&](int r, const char* data) {
+            if (data[0] != dbf::kDeletedFlag) fn(r);
+        });
+    }
+
+    // Every record, deleted ones too, with each one the probe while fn(r, bytes) runs.
+    template <class Fn>
+    void scanAll(Fn&& fn) {
         const int savedProbe = probe;
         const char* savedBytes = probeBytes;
         struct Restore {
@@ -664,14 +672,14 @@ struct Table::Impl {
             ~Restore() { d.probe = probe, d.probeBytes = bytes; }
         } restore{*this, savedProbe, savedBytes};
         forEachRecord(1, count, [&](int r, const char* data) {
-            if (data[0] == dbf::kDeletedFlag) return;
             probe = r;
             probeBytes = data;
-            fn(r);
+            fn(r, data);
         });
     }
 
     const std::vector<int>& rows() {
+        if (filter && !ord.built() && file.isOpen() && !orderFromCurrentIndex()) return buildOrderAndFilter();
         ensureOrder();
         if (!filter) return ord.rows(nullptr);
         if (ord.rowsKept()) return ord.rows([this](int r) { return accepts(r); });
@@ -679,7 +687,27 @@ struct Table::Impl {
         // the records it accepted.
         std::vector<char> accepted(size_t(count) + 1, 0);
         scanLive([&](int r) { accepted[size_t(r)] = filter(self) ? 1 : 0; });
+        return keepAccepted(accepted);
+    }
+
+    const std::vector<int>& keepAccepted(const std::vector<char>& accepted) {
         return ord.rows([&](int r) { return r > 0 && r <= count && accepted[size_t(r)] != 0; });
+    }
+
+    // The order that has to be built from the records and the filter in force, from one
+    // pass over the file instead of two: each record gives its key and is asked the filter.
+    const std::vector<int>& buildOrderAndFilter() {
+        std::vector<char> accepted(size_t(count) + 1, 0);
+        ord.begin(count);
+        scanAll([&](int r, const char* data) {
+            ord.add(r, std::string_view(data, recLen()));
+            if (data[0] != dbf::kDeletedFlag) accepted[size_t(r)] = filter(self) ? 1 : 0;
+        });
+        ord.finish();
+        tagOrderReadAll = orderFromTag && ord.key() && !indexName.empty();
+        keepAccepted(accepted);
+        moveFirst();
+        return rows();
     }
 
     // Position of record r's place in the rows (where it is, or where it would be).
