@@ -18,6 +18,30 @@ std::string folded(std::string_view text) {
     return out;
 }
 
+// A character field's text as the table gives it (up to a NUL, trailing blanks off), read in
+// place: a pass over the whole file makes no copy per record.
+std::string_view characterText(std::string_view bytes) {
+    bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+    while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+    return bytes;
+}
+
+// The text match of a locate, compared in place; `wanted` is already in upper case unless
+// the match is case-sensitive.
+bool textMatches(std::string_view shown, std::string_view wanted, LocateMatch match, bool caseSensitive) {
+    const auto same = [caseSensitive](char s, char w) { return (caseSensitive ? s : fold(s)) == w; };
+    switch (match) {
+        case LocateMatch::Exact:
+            return shown.size() == wanted.size() && std::equal(shown.begin(), shown.end(), wanted.begin(), same);
+        case LocateMatch::Start:
+            return !wanted.empty() && shown.size() >= wanted.size() &&
+                   std::equal(wanted.begin(), wanted.end(), shown.begin(), [&](char w, char s) { return same(s, w); });
+        case LocateMatch::Anywhere:
+            return !wanted.empty() && std::search(shown.begin(), shown.end(), wanted.begin(), wanted.end(), same) != shown.end();
+    }
+    return false;
+}
+
 std::string tildesAsBlanks(std::string text) {
     std::replace(text.begin(), text.end(), '~', ' ');
     return text;
@@ -98,14 +122,7 @@ bool locateMatches(std::string_view shown, std::string_view value, LocateMatch m
         if (!wanted || shown.empty()) return false;
         return rv::db::dbf::number(shown) == *wanted;
     }
-    std::string text = caseSensitive ? std::string(shown) : folded(shown);
-    std::string v = caseSensitive ? std::string(value) : folded(value);
-    switch (match) {
-        case LocateMatch::Exact: return text == v;
-        case LocateMatch::Start: return !v.empty() && text.compare(0, v.size(), v) == 0;
-        case LocateMatch::Anywhere: return !v.empty() && text.find(v) != std::string::npos;
-    }
-    return false;
+    return textMatches(shown, caseSensitive ? std::string(value) : folded(value), match, caseSensitive);
 }
 
 LocateResult locate(rv::db::Table& table, std::string_view fieldName, std::string_view value, LocateMatch match,
@@ -133,7 +150,9 @@ LocateResult locate(rv::db::Table& table, std::string_view fieldName, std::strin
     }
     if (row >= rows) return LocateResult::NotFound;
     const rv::db::FieldInfo& info = table.fieldInfo(field);
+    const bool character = info.type == 'C';
     const std::vector<int> found = table.recordsWhere([&](rv::db::Table& t) {
+        if (character) return textMatches(characterText(t.storedView(field)), wanted, match, caseSensitive);
         return locateMatches(displayedFrom(info, t.asString(field)), wanted, match, caseSensitive, numeric);
     });
     int best = -1;
