@@ -52,6 +52,9 @@ QFont qtFont(const rv::reports::ReportFontSpec& spec) {
     f.setUnderline(spec.underline);
     f.setStrikeOut(spec.strikeout);
     f.setHintingPreference(QFont::PreferNoHinting);
+    // A text's width is the sum of its characters' advances, and what is drawn takes exactly
+    // that room.
+    f.setKerning(false);
     return f;
 }
 
@@ -77,6 +80,7 @@ void PainterEngine::setFont(const rv::reports::ReportFontSpec& font) {
     font_ = qtFont(font);
     color_ = fontColor(font);
     metrics_ = std::make_unique<QFontMetricsF>(font_);
+    measured_.fill(false);
     if (painter_.isActive()) {
         painter_.setFont(font_);
         painter_.setPen(color_);
@@ -85,7 +89,16 @@ void PainterEngine::setFont(const rv::reports::ReportFontSpec& font) {
 
 double PainterEngine::textWidth(std::string_view text) const {
     if (!metrics_ || text.empty()) return 0;
-    return metrics_->horizontalAdvance(fromStored(text)) / kUnitsPerInch;
+    double width = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!measured_[byte]) {
+            advances_[byte] = metrics_->horizontalAdvance(fromStored(std::string_view(&c, 1)));
+            measured_[byte] = true;
+        }
+        width += advances_[byte];
+    }
+    return width / kUnitsPerInch;
 }
 
 void PainterEngine::drawText(double x, double lineTop, std::string_view text) {

@@ -16,6 +16,7 @@
 #include <QPicture>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,11 @@ private:
     QFont font_;
     QColor color_;
     std::unique_ptr<QFontMetricsF> metrics_;
+    // Advances of the Windows-1252 characters in the current font, measured once each: Qt
+    // keeps no glyphs of fonts as large as these units make them, so measuring whole texts
+    // again and again would load every glyph from the font file each time.
+    mutable std::array<double, 256> advances_{};
+    mutable std::array<bool, 256> measured_{};
 };
 
 class PdfEngine final : public PainterEngine {
