@@ -10,13 +10,8 @@ set -euo pipefail
 n=${1:-100000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${REELVANE_BENCH_BUILD:-$root/build-bench}
-mkdir -p "$build"
-if ! { [ -f "$build/CMakeCache.txt" ] ||
-       cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREELVANE_GUI=OFF -DREELVANE_TESTS=OFF; } >"$build/backup-build.log" 2>&1 ||
-   ! cmake --build "$build" --target reelvane-gen reelvane-engine-bench reelvane-cli -j2 >>"$build/backup-build.log" 2>&1; then
-  cat "$build/backup-build.log" >&2
-  exit 1
-fi
+. "$root/bench/common.sh"
+bench_build backup off reelvane-gen reelvane-engine-bench reelvane-cli
 cli=$build/src/cli/reelvane-cli
 
 work=$(mktemp -d)
@@ -28,14 +23,6 @@ db=$work/program/VIDEOS.DBF
 "$build/bench/reelvane-engine-bench" create "$work/videos.csv" "$db" >/dev/null
 printf '[Sort Order]\r\nPrimary Sort=1\r\n' >"$work/program/VIDEOS.INI"
 
-now() { date +%s%N; }
-seconds() {
-  local start end
-  start=$(now)
-  "$@" >/dev/null
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
-}
 report() {
   awk -v op="$1" -v o="$2" -v c="$3" 'BEGIN { printf "%s ours=%s cp=%s ratio=%.2f\n", op, o, c, (c > 0 ? o / c : 0) }'
 }

@@ -11,13 +11,8 @@ n=${1:-100000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${REELVANE_BENCH_BUILD:-$root/build-bench}
 command -v sqlite3 >/dev/null || { echo "engine.sh: sqlite3 is not installed (apt-get install sqlite3)" >&2; exit 1; }
-mkdir -p "$build"
-if ! { [ -f "$build/CMakeCache.txt" ] ||
-       cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREELVANE_GUI=OFF -DREELVANE_TESTS=OFF; } >"$build/engine-build.log" 2>&1 ||
-   ! cmake --build "$build" --target reelvane-gen reelvane-engine-bench -j2 >>"$build/engine-build.log" 2>&1; then
-  cat "$build/engine-build.log" >&2
-  exit 1
-fi
+. "$root/bench/common.sh"
+bench_build engine off reelvane-gen reelvane-engine-bench
 ours=$build/bench/reelvane-engine-bench
 
 work=$(mktemp -d)
@@ -30,15 +25,6 @@ laserforma,listprice,oscarnom,oscaraward,checkout,checkdate,checkname,purchprice
 writers,userdef1,userdef2"
 order="upper(substr(title,1,40)), year"
 
-now() { date +%s%N; }
-# seconds <command...>: runs the command (output discarded) and prints its wall time.
-seconds() {
-  local start end
-  start=$(now)
-  "$@" >/dev/null
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
-}
 report() {
   awk -v op="$1" -v o="$2" -v s="$3" 'BEGIN { printf "%s ours=%s sqlite=%s ratio=%.2f\n", op, o, s, (s > 0 ? o / s : 0) }'
 }

@@ -13,13 +13,8 @@ for tool in sqlite3 ogr2ogr; do
   command -v $tool >/dev/null ||
     { echo "exchange.sh: $tool is not installed (apt-get install sqlite3 gdal-bin)" >&2; exit 1; }
 done
-mkdir -p "$build"
-if ! { [ -f "$build/CMakeCache.txt" ] ||
-       cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREELVANE_GUI=OFF -DREELVANE_TESTS=OFF; } >"$build/exchange-build.log" 2>&1 ||
-   ! cmake --build "$build" --target reelvane-gen reelvane-cli -j2 >>"$build/exchange-build.log" 2>&1; then
-  cat "$build/exchange-build.log" >&2
-  exit 1
-fi
+. "$root/bench/common.sh"
+bench_build exchange off reelvane-gen reelvane-cli
 cli=$build/src/cli/reelvane-cli
 
 work=$(mktemp -d)
@@ -36,14 +31,6 @@ laserforma,listprice,oscarnom,oscaraward,checkout,checkdate,checkname,purchprice
 writers,userdef1,userdef2"
 all=$(seq -s, 1 40)
 
-now() { date +%s%N; }
-seconds() {
-  local start end
-  start=$(now)
-  "$@" >/dev/null
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
-}
 report() {
   awk -v op="$1" -v o="$2" -v name="$3" -v s="$4" \
     'BEGIN { printf "%s ours=%s %s=%s ratio=%.2f\n", op, o, name, s, (s > 0 ? o / s : 0) }'

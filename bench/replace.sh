@@ -13,13 +13,8 @@ n=${1:-100000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${REELVANE_BENCH_BUILD:-$root/build-bench}
 command -v sqlite3 >/dev/null || { echo "replace.sh: sqlite3 is not installed (apt-get install sqlite3)" >&2; exit 1; }
-mkdir -p "$build"
-if ! { [ -f "$build/CMakeCache.txt" ] ||
-       cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREELVANE_GUI=OFF -DREELVANE_TESTS=OFF; } >"$build/replace-build.log" 2>&1 ||
-   ! cmake --build "$build" --target reelvane-gen reelvane-engine-bench reelvane-cli -j2 >>"$build/replace-build.log" 2>&1; then
-  cat "$build/replace-build.log" >&2
-  exit 1
-fi
+. "$root/bench/common.sh"
+bench_build replace off reelvane-gen reelvane-engine-bench reelvane-cli
 cli=$build/src/cli/reelvane-cli
 
 work=$(mktemp -d)
@@ -41,7 +36,6 @@ sqlite3 "$sq" "CREATE TABLE v($columns);"
 sqlite3 "$sq" ".import --csv --skip 1 $work/videos.csv v"
 sqlite3 "$sq" "CREATE INDEX ti ON v(upper(title));"
 
-now() { date +%s%N; }
 ours_best=
 changed=0
 for run in 1 2 3; do

@@ -12,13 +12,10 @@ set -euo pipefail
 n=${1:-20000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${REELVANE_BENCH_BUILD:-$root/build-bench-gui}
-mkdir -p "$build"
-if ! { [ -f "$build/CMakeCache.txt" ] ||
-       cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREELVANE_TESTS=OFF; } >"$build/report-build.log" 2>&1 ||
-   ! cmake --build "$build" --target reelvane-gen reelvane-engine-bench reelvane-cli -j2 >>"$build/report-build.log" 2>&1; then
-  cat "$build/report-build.log" >&2
-  exit 1
-fi
+. "$root/bench/common.sh"
+# quiet <command...>: the command with its messages on standard error left out.
+quiet() { "$@" 2>/dev/null; }
+bench_build report on reelvane-gen reelvane-engine-bench reelvane-cli
 cli=$build/src/cli/reelvane-cli
 
 work=$(mktemp -d)
@@ -29,18 +26,10 @@ mkdir -p "$REELVANE_PROGRAM_DIR" "$REELVANE_CONFIG_DIR"
 "$build/bench/reelvane-gen" "$n" -o "$work/videos.csv"
 "$build/bench/reelvane-engine-bench" create "$work/videos.csv" "$work/VIDEOS.DBF" >/dev/null
 
-now() { date +%s%N; }
-seconds() {  # seconds <command...>: wall time of the command, its output discarded
-  local start end
-  start=$(now)
-  "$@" >/dev/null 2>&1
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
-}
 ratio() { awk -v o="$1" -v s="$2" 'BEGIN { printf "%.2f", (s > 0 ? o / s : 0) }'; }
 pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ { print $2 }'; }
 
-ours_text=$(seconds "$cli" report "$work/VIDEOS.DBF" "Large Report" --sort 1 --text "$work/ours.txt")
+ours_text=$(seconds quiet "$cli" report "$work/VIDEOS.DBF" "Large Report" --sort 1 --text "$work/ours.txt")
 text_pages=$(grep -c $'\f' "$work/ours.txt" || true)
 if command -v sqlite3 >/dev/null; then
   columns="title,star1,star2,star3,star4,star5,star6,producer,director,releasedby,year,runtime,rating,category,\
@@ -63,16 +52,16 @@ writers,userdef1,userdef2"
     || $nl || printf('%12s %-107.107s', 'Oscar Award:', oscaraward) || $nl
     FROM v ORDER BY upper(title);"
   sqlite_text() { sqlite3 "$work/v.sqlite" "$query" >"$work/sqlite.txt"; }
-  sq=$(seconds sqlite_text)
+  sq=$(seconds quiet sqlite_text)
   echo "report-text ours=$ours_text sqlite=$sq ratio=$(ratio "$ours_text" "$sq") pages=$text_pages"
 else
   echo "report-text ours=$ours_text sqlite=missing pages=$text_pages (install sqlite3: apt-get install sqlite3)"
 fi
 
-ours_pdf=$(seconds "$cli" report "$work/VIDEOS.DBF" "Large Report" --sort 1 --pdf "$work/ours.pdf")
+ours_pdf=$(seconds quiet "$cli" report "$work/VIDEOS.DBF" "Large Report" --sort 1 --pdf "$work/ours.pdf")
 if command -v enscript >/dev/null && command -v ps2pdf >/dev/null; then
   enscript_pdf() { enscript -B -q -p - "$work/ours.txt" | ps2pdf - "$work/enscript.pdf"; }
-  en=$(seconds enscript_pdf)
+  en=$(seconds quiet enscript_pdf)
   echo "report-pdf ours=$ours_pdf enscript=$en ratio=$(ratio "$ours_pdf" "$en") pages=$(pages "$work/ours.pdf")/$(pages "$work/enscript.pdf")"
 else
   missing=""

@@ -13,13 +13,8 @@ n=${1:-100000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${REELVANE_BENCH_BUILD:-$root/build-bench}
 command -v sqlite3 >/dev/null || { echo "search.sh: sqlite3 is not installed (apt-get install sqlite3)" >&2; exit 1; }
-mkdir -p "$build"
-if ! { [ -f "$build/CMakeCache.txt" ] ||
-       cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREELVANE_GUI=OFF -DREELVANE_TESTS=OFF; } >"$build/search-build.log" 2>&1 ||
-   ! cmake --build "$build" --target reelvane-gen reelvane-engine-bench -j2 >>"$build/search-build.log" 2>&1; then
-  cat "$build/search-build.log" >&2
-  exit 1
-fi
+. "$root/bench/common.sh"
+bench_build search off reelvane-gen reelvane-engine-bench
 ours=$build/bench/reelvane-engine-bench
 
 work=$(mktemp -d)
