@@ -679,7 +679,10 @@ struct Table::Impl {
     }
 
     const std::vector<int>& rows() {
-        if (filter && !ord.built() && file.isOpen() && !orderFromCurrentIndex()) return buildOrderAndFilter();
+        if (filter && !ord.built() && file.isOpen()) {
+            if (!orderFromCurrentIndex()) return buildOrderAndFilter();
+            moveFirst();  // as ensureOrder does with an order taken from the index file
+        }
         ensureOrder();
         if (!filter) return ord.rows(nullptr);
         if (ord.rowsKept()) return ord.rows([this](int r) { return accepts(r); });

@@ -278,3 +278,26 @@ TEST(IndexFreshness, LargeTablesGetTheRecordBackAfterAnOpeningThatReadEveryRecor
     EXPECT_EQ(openedOrder(p), builtOrder(p));
     EXPECT_EQ(openedOrder(p).size(), size_t(n - 3));
 }
+
+// A filter set while the table is closed applies from the first look at the opened table,
+// whether the order comes from the index file or from the records, and the current record is
+// the first that passes.
+TEST(IndexFreshness, AFilterSetBeforeTheOpenStartsAtItsFirstRecordWhereverTheOrderComesFrom) {
+    TempDir dir;
+    const fs::path p = stampedTable(dir.path(), 300, {});
+    for (const bool fromIndex : {true, false}) {
+        SCOPED_TRACE(fromIndex ? "order from the index file" : "order built from the records");
+        if (!fromIndex) fs::remove(dir / "V.MDX");  // rebuilt from the records at the open
+        Table t;
+        t.setPath(p);
+        t.setIndexName("NewIndex");
+        t.setFilter([](Table& tb) { return tb.asNumber("Year") >= 1990; });
+        t.open();
+        const int passing = t.recordCount();
+        ASSERT_GT(passing, 0);
+        ASSERT_LT(passing, 300);
+        EXPECT_FALSE(t.eof());
+        EXPECT_GE(t.asNumber("Year"), 1990);
+        EXPECT_EQ(t.recNo(), t.recNoAtRow(0));
+    }
+}
