@@ -127,6 +127,7 @@ private:
 
 template <class Fn>
 void TableFile::forEachRecord(int from, int to, Fn&& fn) const {
+    constexpr int kPrefetchAhead = 8;
     if (from > to) return;
     const size_t rl = recordLength_;
     const size_t perBlock = std::max<size_t>(1, (size_t(8) << 20) / rl);
@@ -147,7 +148,12 @@ void TableFile::forEachRecord(int from, int to, Fn&& fn) const {
             if (!readBlock(buffer.data(), bytes, recordOffset(r))) changed();
             data = buffer.data();
         }
-        for (int k = 0; k < n; ++k, ++r) fn(r, data + size_t(k) * rl);
+        for (int k = 0; k < n; ++k, ++r) {
+            // The start of a record a few ahead is asked for while this one is looked at, so a
+            // pass waits less on memory.
+            if (k + kPrefetchAhead < n) __builtin_prefetch(data + size_t(k + kPrefetchAhead) * rl);
+            fn(r, data + size_t(k) * rl);
+        }
         block.check();
     }
 }
