@@ -24,7 +24,6 @@ inline constexpr const char* kRenameQuestion =
 inline constexpr const char* kDeleteQuestion = "Are you sure you want to delete this report?";
 inline constexpr const char* kInvalidWidthMessage = "Invalid width entered.  Please correct.";
 inline constexpr const char* kNoFieldChosenMessage = "No field has been selected.  Please choose one from the list.";
-inline constexpr const char* kDesignerHelpKeyword = "User Defined Reports";
 
 inline constexpr std::size_t kNameLength = 30;
 inline constexpr std::size_t kTitleLength = 80;

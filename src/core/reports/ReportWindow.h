@@ -24,7 +24,6 @@ inline constexpr const char* kPrintJobBusyMessage = "Previous print job has not 
 inline constexpr const char* kInvalidStartPageMessage = "Invalid Starting Page specified. Please correct.";
 inline constexpr const char* kInvalidEndPageMessage = "Invalid Ending Page specified.  Please correct.";
 inline constexpr const char* kNoSortOrderText = "No Sort Order Selected";
-inline constexpr const char* kReportHelpKeyword = "Report Window";
 inline constexpr const char* kLabelPreviewCaption = "Label Printing";
 
 // ---------------------------------------------------------------- What to Print

@@ -23,6 +23,7 @@
 #include "gui/common/Colors.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Text.h"
+#include "gui/help/HelpKeywords.h"
 #include "gui/reports/ReportSupport.h"
 #include "gui/reports/TMyPreview.h"
 #include "gui/reports/TPrintSelect.h"
@@ -73,7 +74,7 @@ TMyReport::TMyReport(ReportWindowContext context, QWidget* parent)
     MenuHelp = bar->addAction(QStringLiteral("&Help"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
     connect(MenuHelp, &QAction::triggered, this, [this] {
-        if (context_.help) context_.help(toQ(rr::kReportHelpKeyword));
+        if (context_.help) context_.help(QString::fromLatin1(helpkey::kReportWindow));
     });
 
     auto* body = new QHBoxLayout;

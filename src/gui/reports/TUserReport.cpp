@@ -18,6 +18,7 @@
 #include "gui/common/Colors.h"
 #include "gui/common/Prompt.h"
 #include "gui/common/Text.h"
+#include "gui/help/HelpKeywords.h"
 #include "gui/reports/ReportSupport.h"
 
 namespace rv::gui {
@@ -199,7 +200,7 @@ TUserReport::TUserReport(rr::ReportDefinition& current, rr::ReportStore& store, 
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(DeleteButton, &QPushButton::clicked, this, &TUserReport::DeleteButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, [this] {
-        if (help_) help_(toQ(rr::kDesignerHelpKeyword));
+        if (help_) help_(QString::fromLatin1(helpkey::kUserDefinedReports));
     });
     connect(ReportName, &QLineEdit::editingFinished, this, &TUserReport::ReportNameExit);
 
