@@ -202,15 +202,8 @@ Outcome Session::switchDatabase(const std::string& newPath, SwitchKind kind) {
     if (outcome.stopped) return outcome;
     const std::string previous = settings_.lastDatabase;
     table_.close();
-    pointTableAt(newPath);
-    // The database left keeps its settings and lists in its own files (its configuration
-    // file and base path are still the old ones here).
-    if (kind != SwitchKind::StartUp) {
-        if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(settingsNotWrittenMessage(configFilePath_));
-        if (lists_ && !basePath_.empty()) lists_->SaveAllLists(basePath_);
-    }
-    configFilePath_ = databaseConfigFile(table_.path());
-    basePath_ = table_.basePath();
+    if (kind != SwitchKind::StartUp) saveDatabaseLeft(outcome);
+    pointSessionAt(newPath);
     if (lists_) {
         if (kind == SwitchKind::New)
             lists_->LoadDefaultList();
@@ -236,18 +229,25 @@ Outcome Session::switchDatabase(const std::string& newPath, SwitchKind kind) {
     return outcome;
 }
 
+void Session::saveDatabaseLeft(Outcome& outcome) {
+    // The configuration file and base path are still the database's being left.
+    if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(settingsNotWrittenMessage(configFilePath_));
+    if (lists_ && !basePath_.empty()) lists_->SaveAllLists(basePath_);
+}
+
+void Session::pointSessionAt(const std::string& path) {
+    pointTableAt(path);
+    configFilePath_ = databaseConfigFile(table_.path());
+    basePath_ = table_.basePath();
+}
+
 Outcome Session::adoptDatabase(const std::string& path) {
     Outcome outcome;
     const std::string previous = settings_.lastDatabase;
     table_.close();
     std::error_code ec;
-    if (!fs::equivalent(previous, path, ec)) {
-        if (!configFilePath_.empty() && !saveDatabaseSettings()) outcome.fail(settingsNotWrittenMessage(configFilePath_));
-        if (lists_ && !basePath_.empty()) lists_->SaveAllLists(basePath_);
-    }
-    pointTableAt(path);
-    configFilePath_ = databaseConfigFile(table_.path());
-    basePath_ = table_.basePath();
+    if (!fs::equivalent(previous, path, ec)) saveDatabaseLeft(outcome);
+    pointSessionAt(path);
     doLastFiles(settings_.recentDatabases, previous, path);
     return outcome;
 }

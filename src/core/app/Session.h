@@ -220,6 +220,10 @@ public:
 
 private:
     void pointTableAt(const std::string& path);
+    // The table and its companion paths (configuration file, base of the list files) at path.
+    void pointSessionAt(const std::string& path);
+    // The database being left writes its settings and lists to its own files.
+    void saveDatabaseLeft(Outcome& outcome);
     void loadDatabaseSettings(SwitchKind kind);
     void applyBrowseRule();
     Outcome openStartDatabase(const std::string& path);

@@ -201,8 +201,6 @@ TEST(SessionSwitch, APendingEditIsPostedBeforeTheTableCloses) {
     EXPECT_EQ(titlesOf(master), std::vector<std::string>{"Typed, not posted"});
 }
 
-// ---- Creating ------------------------------------------------------------------------------
-
 // ---- A restored database made current -------------------------------------------------------
 
 TEST(SessionAdopt, AnotherFileSavesTheOldOnesFilesAndKeepsTheSettingsInMemory) {
@@ -251,6 +249,8 @@ TEST(SessionAdopt, TheSameFileSavesNothing) {
     EXPECT_TRUE(lists.calls.empty());
     EXPECT_EQ(readBytes(s.configFilePath()), before);
 }
+
+// ---- Creating ------------------------------------------------------------------------------
 
 TEST(SessionCreate, NewDatabaseStartsWithDefaultListsAndOrder) {
     Folders f;
