@@ -62,6 +62,28 @@ fs::path stampedTable(const fs::path& dir, int n, const std::vector<int>& delete
     return p;
 }
 
+// The table file's state as a freshness record would hold it.
+mdx::Freshness stateOf(const fs::path& p, uint32_t records) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0);
+    mdx::Freshness f;
+    f.tableSize = uint64_t(st.st_size);
+    f.modifiedSeconds = st.st_mtim.tv_sec;
+    f.modifiedNanoseconds = uint32_t(st.st_mtim.tv_nsec);
+    f.changedSeconds = st.st_ctim.tv_sec;
+    f.changedNanoseconds = uint32_t(st.st_ctim.tv_nsec);
+    f.inode = st.st_ino;
+    f.recordCount = records;
+    return f;
+}
+
+// Whether the index file beside p records p as it is now, with leaves that can be walked.
+bool recordsTheTable(const fs::path& mdxFile, const fs::path& p, uint32_t records) {
+    auto index = mdx::StampedIndex::read(mdxFile);
+    return index && index->freshness().sameFile(stateOf(p, records)) &&
+           index->forEachEntry("NewIndex", [](uint32_t, const char*) { return true; });
+}
+
 // Writes bytes into the table file in place, as another program would.
 void patch(const fs::path& p, off_t at, const std::string& bytes) {
     int fd = ::open(p.c_str(), O_WRONLY);
@@ -121,16 +143,7 @@ TEST(IndexFreshness, TheRecordedOrderIsFollowedOnlyWhileItsRecordMatches) {
             std::snprintf(key, sizeof key, "%-52s", ("K" + std::to_string(1000 + i)).c_str());
             tag.entries.push_back({std::string(key, 52), uint32_t(n + 1 - i)});
         }
-        struct stat st {};
-        EXPECT_EQ(::stat(p.c_str(), &st), 0);
-        mdx::Freshness f;
-        f.tableSize = uint64_t(st.st_size);
-        f.modifiedSeconds = st.st_mtim.tv_sec;
-        f.modifiedNanoseconds = uint32_t(st.st_mtim.tv_nsec);
-        f.changedSeconds = st.st_ctim.tv_sec;
-        f.changedNanoseconds = uint32_t(st.st_ctim.tv_nsec);
-        f.inode = st.st_ino;
-        f.recordCount = uint32_t(n);
+        const mdx::Freshness f = stateOf(p, uint32_t(n));
         mdx::writeMdx(t.mdxPath(), mdx::MdxContents{"V", {tag}}, recorded ? &f : nullptr);
     };
 
@@ -205,32 +218,6 @@ TEST(IndexFreshness, IndexFilesWrittenAfterRecentChangesCarryNoRecord) {
     EXPECT_EQ(openedOrder(p), builtOrder(p));
     EXPECT_EQ(openedOrder(p).back(), "Zebra");
 }
-
-namespace {
-
-// The table file's state as a freshness record would hold it.
-mdx::Freshness stateOf(const fs::path& p, uint32_t records) {
-    struct stat st {};
-    EXPECT_EQ(::stat(p.c_str(), &st), 0);
-    mdx::Freshness f;
-    f.tableSize = uint64_t(st.st_size);
-    f.modifiedSeconds = st.st_mtim.tv_sec;
-    f.modifiedNanoseconds = uint32_t(st.st_mtim.tv_nsec);
-    f.changedSeconds = st.st_ctim.tv_sec;
-    f.changedNanoseconds = uint32_t(st.st_ctim.tv_nsec);
-    f.inode = st.st_ino;
-    f.recordCount = records;
-    return f;
-}
-
-// Whether the index file beside p records p as it is now, with leaves that can be walked.
-bool recordsTheTable(const fs::path& mdxFile, const fs::path& p, uint32_t records) {
-    auto index = mdx::StampedIndex::read(mdxFile);
-    return index && index->freshness().sameFile(stateOf(p, records)) &&
-           index->forEachEntry("NewIndex", [](uint32_t, const char*) { return true; });
-}
-
-}  // namespace
 
 TEST(IndexFreshness, LargeTablesGetTheRecordBackAfterAnOpeningThatReadEveryRecordAndAfterAPack) {
     TempDir dir;
