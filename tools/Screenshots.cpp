@@ -141,8 +141,8 @@ bool viewer(const QString& dir) {
 }
 
 // The Reports window in report and label mode, the preview at three zooms, the printing
-// dialogs, each designer dialog and a printed record, at the scale factors of the 640x480 and
-// 1024x768 screen sizes.
+// dialogs, each designer dialog and a printed record, at the scale factors of the 640x480,
+// 1024x768 and 1280x1024 screen sizes.
 bool reports(const QString& dir) {
     rvtest::Sandbox sb;
     const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca", "Vertigo", "Alien", "Star Wars",
@@ -159,7 +159,8 @@ bool reports(const QString& dir) {
     };
     rv::reports::ReportDefinition current = rv::reports::builtInReports()[2];
     rv::reports::ReportStore store(rv::reports::reportFile(main.session().programFolder()));
-    for (const auto& [factor, size] : {std::pair{1.0, QStringLiteral("640")}, std::pair{1.6, QStringLiteral("1024")}}) {
+    for (const auto& [factor, size] : {std::pair{1.0, QStringLiteral("640")}, std::pair{1.6, QStringLiteral("1024")},
+                                        std::pair{2.0, QStringLiteral("1280")}}) {
         main.settings().sortLevels = {1, 11, 0, 0};
         {
             rv::gui::TMyReport r(rv::gui::ReportWindowContext{main.session(), current, factor, {}, {}, {}}, &main);
@@ -221,7 +222,7 @@ bool reports(const QString& dir) {
     return ok;
 }
 
-// The label dialogs at the 640 x 480 and 1024 x 768 screen sizes, and the label status window
+// The label dialogs at the 640 x 480, 1024 x 768 and 1280 x 1024 screen sizes, and the label status window
 // after a run.
 bool labelWindows(const QString& dir) {
     rvtest::Sandbox sb;
@@ -241,7 +242,7 @@ bool labelWindows(const QString& dir) {
         double factor;
         QSize screen;
         const char* name;
-    } sizes[] = {{1.0, QSize(640, 480), "640"}, {1.6, QSize(1024, 768), "1024"}};
+    } sizes[] = {{1.0, QSize(640, 480), "640"}, {1.6, QSize(1024, 768), "1024"}, {2.0, QSize(1280, 1024), "1280"}};
     for (const auto& size : sizes) {
         rv::gui::LabelContext ctx;
         ctx.settings = &settings;
@@ -276,14 +277,14 @@ bool labelWindows(const QString& dir) {
 }
 
 // Search and Replace (a field chosen and both texts typed), the Tip of the Day and the About
-// box at the 640 x 480 and 1024 x 768 screen sizes of the Options menu.
+// box at the 640 x 480, 1024 x 768 and 1280 x 1024 screen sizes of the Options menu.
 bool replaceAndHelpWindows(const QString& dir) {
     rvtest::Sandbox sb;
     const auto db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Casablanca", "Vertigo", "Alien"});
     sb.writeProgramIni({{"Last Database", db.string()}, {"Show Tips", "No"}});
     rv::gui::TMain w(onScreen(QSize(1024, 768)));
     bool ok = true;
-    const std::pair<QAction*, const char*> sizes[] = {{w.N640x480, "640"}, {w.N1024x768, "1024"}};
+    const std::pair<QAction*, const char*> sizes[] = {{w.N640x480, "640"}, {w.N1024x768, "1024"}, {w.N1280x1024, "1280"}};
     for (const auto& [item, name] : sizes) {
         item->trigger();
         const QString suffix = QString::fromLatin1(name) + QStringLiteral(".png");

@@ -331,6 +331,15 @@ void TMyReport::setMode() {
     MenuNew->setEnabled(!labels);
     FileButton->setText(labels ? QStringLiteral("Options") : QStringLiteral("Print To &File"));
     ProLabel->setText(toQ(rr::proLabelCaption(SpineLabels->isChecked())));
+    // The mode shown may need more room than the window has (label mode at large factors).
+    // The window grows by what the parts shown were squeezed below their own least height.
+    if (layout()) {
+        layout()->activate();
+        int squeezed = 0;
+        for (QWidget* w : labels ? labelParts : reportParts)
+            squeezed += std::max(0, w->minimumSizeHint().height() - w->height());
+        if (squeezed > 0) resize(width(), height() + squeezed);
+    }
 }
 
 void TMyReport::SetMediaGrid() {
