@@ -99,6 +99,7 @@
 #include <utility>
 
 #include "core/db/DatabaseError.h"
+#include "core/db/GuardedMapping.h"
 
 namespace rv::db::mdx {
 
@@ -830,23 +831,18 @@ bool StampedIndex::forEachEntry(std::string_view name, const std::function<bool(
     if (tag->unique || leavesStart > size_) return false;
     const size_t wanted = freshness_.recordCount;
 
-    // The file in pieces: the part before the leaves, then whole multiples of the block
-    // size, so that no block is cut in two.
+    // The file is read through a mapping (no copy), in pieces: the part before the leaves,
+    // then whole multiples of the block size, so that no block is cut in two and each piece
+    // is summed while it is still in the cache.
+    const GuardedFileMap file(fd_, size_);
+    if (!file.data()) return false;
     Checksum sum;
     size_t given = 0;
-    std::string piece;
-    const size_t pieceBytes = std::max<size_t>(blockBytes, (size_t(1) << 20) / blockBytes * blockBytes);
+    const size_t pieceBytes = std::max<size_t>(blockBytes, (size_t(256) << 10) / blockBytes * blockBytes);
     size_t at = 0;
     while (at < size_) {
         const size_t length = at < leavesStart ? leavesStart - at : std::min(pieceBytes, size_ - at);
-        piece.resize(std::min(length, size_ - at));
-        size_t done = 0;
-        while (done < piece.size()) {
-            const ssize_t n = ::pread(fd_, piece.data() + done, piece.size() - done, static_cast<off_t>(at + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
+        const std::string_view piece(file.data() + at, std::min(length, size_ - at));
         if (at == 0) {
             addHead(sum, std::string_view(piece).substr(0, kPage));
             sum.add(std::string_view(piece).substr(kPage));
@@ -869,7 +865,7 @@ bool StampedIndex::forEachEntry(std::string_view name, const std::function<bool(
         }
         at += piece.size();
     }
-    return given == wanted && sum.value() == load64(b.data() + kChecksumOffset);
+    return given == wanted && !file.faulted() && sum.value() == load64(b.data() + kChecksumOffset);
 }
 
 }  // namespace rv::db::mdx

@@ -1,98 +1,29 @@
 #include "core/db/TableFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #include "core/db/DatabaseError.h"
 #include "core/db/DbfFormat.h"
 #include "core/db/FileLock.h"
+#include "core/db/GuardedMapping.h"
 
 namespace rv::db {
 
 namespace fs = std::filesystem;
 
-// ---- guarded mappings ----------------------------------------------------------------------
-// A read through a mapping of a file that another process has just shortened raises SIGBUS.
-// The mappings of table files are registered here; the handler puts a private page of zeros
-// over the faulting page of a registered mapping and marks it, so the reading goes on and
-// the owner raises the changed-file error at its next check.  A bus error anywhere else goes
-// to the handler that was there before (or ends the program as it would have).
-
 namespace {
 
-struct Guard {
-    std::atomic<std::uintptr_t> begin{0};
-    std::atomic<std::uintptr_t> end{0};
-    std::atomic<bool> faulted{false};
-};
-constexpr int kGuards = 64;
-Guard guards[kGuards];
-struct sigaction previousBusAction {};
-std::uintptr_t pageSize = 4096;
-
-void onBusError(int sig, siginfo_t* info, void* context) {
-    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (Guard& g : guards) {
-        const std::uintptr_t begin = g.begin.load(std::memory_order_acquire);
-        if (begin == 0 || at < begin || at >= g.end.load(std::memory_order_acquire)) continue;
-        void* page = reinterpret_cast<void*>(at & ~(pageSize - 1));
-        if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) break;
-        g.faulted.store(true, std::memory_order_release);
-        return;  // the read is made again, now from the page of zeros
-    }
-    if ((previousBusAction.sa_flags & SA_SIGINFO) && previousBusAction.sa_sigaction) {
-        previousBusAction.sa_sigaction(sig, info, context);
-    } else if (!(previousBusAction.sa_flags & SA_SIGINFO) && previousBusAction.sa_handler != SIG_DFL &&
-               previousBusAction.sa_handler != SIG_IGN) {
-        previousBusAction.sa_handler(sig);
-    } else {
-        ::signal(SIGBUS, SIG_DFL);  // the read is made again and ends the program as before
-    }
-}
-
-void installBusHandler() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (const long size = ::sysconf(_SC_PAGESIZE); size > 0) pageSize = std::uintptr_t(size);
-        struct sigaction action {};
-        action.sa_sigaction = onBusError;
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGBUS, &action, &previousBusAction);
-    });
-}
-
-// Registers [begin, begin + length); -1 when every guard is taken (the mapping then goes
-// unguarded or is not used).
-int guardMapping(const void* begin, size_t length) {
-    installBusHandler();
-    const auto b = reinterpret_cast<std::uintptr_t>(begin);
-    for (int i = 0; i < kGuards; ++i) {
-        std::uintptr_t expected = 0;
-        if (!guards[i].begin.compare_exchange_strong(expected, b, std::memory_order_acq_rel)) continue;
-        guards[i].faulted.store(false, std::memory_order_relaxed);
-        guards[i].end.store(b + length, std::memory_order_release);
-        return i;
-    }
-    return -1;
-}
-
-bool guardFaulted(int guard) { return guard >= 0 && guards[guard].faulted.load(std::memory_order_acquire); }
-
-void releaseGuard(int guard) {
-    if (guard < 0) return;
-    guards[guard].end.store(0, std::memory_order_release);
-    guards[guard].begin.store(0, std::memory_order_release);
-}
+const off_t pageSize = [] {
+    const long size = ::sysconf(_SC_PAGESIZE);
+    return off_t(size > 0 ? size : 4096);
+}();
 
 }  // namespace
 
