@@ -97,6 +97,7 @@ void RecordOrder::setKey(std::optional<KeyExpression> key) { key_ = std::move(ke
 void RecordOrder::clear() {
     keys_.clear();
     slots_.clear();
+    later_.reset();
     order_.clear();
     pending_.clear();
     stale_.clear();
@@ -108,6 +109,7 @@ void RecordOrder::clear() {
 void RecordOrder::begin(int count) {
     keys_.assign(size_t(count) * size_t(keyLength()), ' ');
     slots_.clear();
+    later_.reset();
     order_.clear();
     pending_.clear();
     stale_.clear();
@@ -149,18 +151,10 @@ void RecordOrder::adoptKeys(int count, std::string keysByRecord, const std::vect
     visibleValid_ = false;
 }
 
-bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted,
-                              const std::function<bool(const EntrySink&)>& walk) {
-    const size_t kl = size_t(keyLength());
+bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted, const Walk& walk, KeySource later) {
     if (!key_ || count < 0) return false;
-    keys_.clear();
-    keys_.reserve(size_t(count) * kl);
-    preferLargePages(keys_.data(), keys_.capacity());
-    slots_.assign(size_t(count), 0);
-    order_.clear();
+    begin(0);
     order_.reserve(size_t(count));
-    pending_.clear();
-    stale_.clear();
     constexpr uint8_t kDeleted = 1, kSeen = 2;
     std::vector<uint8_t> flags(size_t(count) + 1, 0);
     for (uint32_t r : deleted) {
@@ -168,21 +162,53 @@ bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted,
         flags[r] |= kDeleted;
     }
     size_t entries = 0;
-    const bool walked = walk([&](uint32_t r, const char* key) {
+    const bool walked = walk([&](uint32_t r, const char*) {
         if (r < 1 || r > uint32_t(count) || (flags[r] & kSeen)) return false;
         flags[r] |= kSeen;
-        slots_[r - 1] = int(entries++);
-        keys_.append(key, kl);
+        ++entries;
         if (!(flags[r] & kDeleted)) order_.push_back(int(r));
         return true;
     });
     if (!walked || entries != size_t(count)) return clear(), false;
+    later_ = std::move(later);
+    laterCount_ = count;
     built_ = true;
     visibleValid_ = false;
     return true;
 }
 
+void RecordOrder::needKeys() {
+    if (!later_) return;
+    const KeySource source = std::move(*later_);
+    later_.reset();
+    const size_t count = size_t(laterCount_), kl = size_t(keyLength());
+    // The keys in the leaves' order, copied in one sequential sweep; slots_ tells where each
+    // record's key went.
+    keys_.clear();
+    keys_.reserve(count * kl);
+    preferLargePages(keys_.data(), keys_.capacity());
+    slots_.assign(count, -1);
+    size_t entries = 0;
+    const bool walked = source.walk && source.walk([&](uint32_t r, const char* key) {
+        if (r < 1 || r > count || slots_[r - 1] >= 0) return false;
+        slots_[r - 1] = int(entries++);
+        keys_.append(key, kl);
+        return true;
+    });
+    if (walked && entries == count) return;
+    // The leaves are not what they were: every key from the records, and the order by them.
+    slots_.clear();
+    keys_.assign(count * kl, ' ');
+    source.records(int(count), [&](int r, std::string_view record) {
+        if (r >= 1 && size_t(r) <= count) key_->keyInto(record, keys_.data() + size_t(r - 1) * kl);
+    });
+    std::sort(order_.begin(), order_.end());
+    sortByKeys(order_, keys_.data(), kl);
+    visibleValid_ = false;
+}
+
 void RecordOrder::grow(int count) {
+    needKeys();
     const size_t kl = size_t(keyLength());
     if (slots_.empty()) {
         keys_.resize(size_t(count) * kl, ' ');
@@ -195,7 +221,9 @@ void RecordOrder::grow(int count) {
 }
 
 void RecordOrder::computeKey(int r, std::string_view record) {
-    if (key_) key_->keyInto(record, keyAt(r));
+    if (!key_) return;
+    needKeys();
+    key_->keyInto(record, keyAt(r));
 }
 
 void RecordOrder::addAppended(int r) {
@@ -208,7 +236,12 @@ void RecordOrder::markDeleted(int r) {
     visibleValid_ = false;
 }
 
-bool RecordOrder::less(int a, int b) const {
+bool RecordOrder::less(int a, int b) {
+    needKeys();
+    return before(a, b);
+}
+
+bool RecordOrder::before(int a, int b) const {
     if (!key_) return a < b;
     int c = std::memcmp(keyOf(a), keyOf(b), size_t(keyLength()));
     return c < 0 || (c == 0 && a < b);
@@ -226,12 +259,13 @@ void RecordOrder::settle() {
 
 void RecordOrder::mergePending() {
     if (pending_.empty()) return;
+    needKeys();
     if (key_) {
-        std::sort(pending_.begin(), pending_.end(), [this](int a, int b) { return less(a, b); });
+        std::sort(pending_.begin(), pending_.end(), [this](int a, int b) { return before(a, b); });
         size_t mid = order_.size();
         order_.insert(order_.end(), pending_.begin(), pending_.end());
         std::inplace_merge(order_.begin(), order_.begin() + long(mid), order_.end(),
-                           [this](int a, int b) { return less(a, b); });
+                           [this](int a, int b) { return before(a, b); });
     } else {
         order_.insert(order_.end(), pending_.begin(), pending_.end());  // numbers only grow
     }
@@ -240,15 +274,17 @@ void RecordOrder::mergePending() {
 }
 
 void RecordOrder::erase(int r) {
+    needKeys();
     settle();
-    auto it = std::lower_bound(order_.begin(), order_.end(), r, [this](int a, int b) { return less(a, b); });
+    auto it = std::lower_bound(order_.begin(), order_.end(), r, [this](int a, int b) { return before(a, b); });
     if (it != order_.end() && *it == r) order_.erase(it);
     visibleValid_ = false;
 }
 
 void RecordOrder::insert(int r) {
+    needKeys();
     settle();
-    auto it = std::lower_bound(order_.begin(), order_.end(), r, [this](int a, int b) { return less(a, b); });
+    auto it = std::lower_bound(order_.begin(), order_.end(), r, [this](int a, int b) { return before(a, b); });
     order_.insert(it, r);
     visibleValid_ = false;
 }
@@ -265,8 +301,9 @@ const std::vector<int>& RecordOrder::rows(const Accepts& accepts) {
     return visible_;
 }
 
-size_t RecordOrder::placeOf(const std::vector<int>& R, int r) const {
-    return size_t(std::lower_bound(R.begin(), R.end(), r, [this](int a, int b) { return less(a, b); }) - R.begin());
+size_t RecordOrder::placeOf(const std::vector<int>& R, int r) {
+    needKeys();
+    return size_t(std::lower_bound(R.begin(), R.end(), r, [this](int a, int b) { return before(a, b); }) - R.begin());
 }
 
 }  // namespace rv::db

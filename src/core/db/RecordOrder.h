@@ -53,8 +53,23 @@ public:
     // record 1..count exactly once (deleted ones too), otherwise, or when walk fails, nothing
     // is kept and the result is false.  Their order is the caller's to vouch for (key order,
     // equal keys by number): it is not compared again.
+    //
+    // Only the record numbers are taken: the keys, which only a change to the order needs,
+    // are fetched from `later` the first time one is needed, so that showing the records
+    // costs neither the time nor the memory of copying every key.
     using EntrySink = std::function<bool(uint32_t recNo, const char* key)>;
-    bool adoptLeaves(int count, const std::vector<uint32_t>& deleted, const std::function<bool(const EntrySink&)>& walk);
+    using Walk = std::function<bool(const EntrySink&)>;
+    using RecordSink = std::function<void(int recNo, std::string_view record)>;
+    // Where an order taken from leaves gets its keys: `walk` gives the same entries again;
+    // when it cannot (false: the index file is no longer what it was), `records` feeds
+    // records 1..count (the count at adoption) by number, every key is computed from them and
+    // the order is put in their order.
+    struct KeySource {
+        Walk walk;
+        std::function<void(int count, const RecordSink&)> records;
+    };
+    bool adoptLeaves(int count, const std::vector<uint32_t>& deleted, const Walk& walk, KeySource later);
+    bool keysFetched() const { return !later_; }
     bool built() const { return built_; }
     void clear();  // forgets everything; built() becomes false
 
@@ -81,11 +96,16 @@ public:
     // The settled order, filtered by `accepts` when one is given (kept until invalidated).
     const std::vector<int>& rows(const Accepts& accepts);
     // Record a before record b: by key, equal keys by number.
-    bool less(int a, int b) const;
+    bool less(int a, int b);
     // Position of record r's place in `rows` (where it is, or where it would be).
-    size_t placeOf(const std::vector<int>& rows, int recNo) const;
+    size_t placeOf(const std::vector<int>& rows, int recNo);
 
 private:
+    // Fetches the keys of an order taken from leaves without them (see KeySource).
+    void needKeys();
+    // less() once the keys are there.
+    bool before(int a, int b) const;
+
     // Where record r's key lies in keys_: its own place by number, or, for an order taken
     // from index leaves, the place given in slots_.
     size_t slotOf(int r) const { return slots_.empty() ? size_t(r - 1) : size_t(slots_[size_t(r - 1)]); }
@@ -98,6 +118,8 @@ private:
     // holds the keys in the leaves' order (copied in one sequential sweep), records appended
     // since after them.  Empty otherwise.
     std::vector<int> slots_;
+    std::optional<KeySource> later_;  // where the keys are still to come from
+    int laterCount_ = 0;              // the records the leaves held
     std::vector<int> order_;      // live records in order
     std::vector<int> pending_;    // live records appended since the order was last settled
     std::vector<int> stale_;      // records deleted since, still in order_ until it is settled

@@ -547,8 +547,19 @@ struct Table::Impl {
         if (!tag || tag->keyType != 'C' || tag->descending || tag->unique || tag->keyLength != ord.keyLength() ||
             !equalsNoCase(tag->expression, ord.key()->text()))
             return false;
-        return ord.adoptLeaves(count, index->freshness().deleted,
-                               [&](const RecordOrder::EntrySink& sink) { return index->forEachEntry(indexName, sink); });
+        // The index file stays open for the keys, which are read from the same file when the
+        // first change to the order needs them (or from the records, should it have been
+        // written over in place meanwhile).
+        auto held = std::make_shared<mdx::StampedIndex>(std::move(*index));
+        RecordOrder::Walk walk = [held, tag = indexName](const RecordOrder::EntrySink& sink) {
+            return held->forEachEntry(tag, sink);
+        };
+        RecordOrder::KeySource later{walk, [this](int n, const RecordOrder::RecordSink& sink) {
+                                         forEachRecord(1, std::min(n, count), [&](int r, const char* data) {
+                                             sink(r, std::string_view(data, recLen()));
+                                         });
+                                     }};
+        return ord.adoptLeaves(count, held->freshness().deleted, walk, std::move(later));
     }
 
     void flushInternal() {
@@ -713,12 +724,21 @@ struct Table::Impl {
         return rows();
     }
 
-    // Position of record r's place in the rows (where it is, or where it would be).
-    size_t placeOf(const std::vector<int>& R, int r) const { return ord.placeOf(R, r); }
+    // Position of record r's place in the rows (where it is, or where it would be).  The
+    // place last found or moved to, and its neighbours, are tried first: stepping along the
+    // rows and asking for the current row then need no search among the keys (nor the keys
+    // themselves, which an order taken from an index file fetches when a change needs them).
+    size_t placeOf(const std::vector<int>& R, int r) {
+        for (const size_t i : {placeHint, placeHint + 1, placeHint - 1})
+            if (i < R.size() && R[i] == r) return placeHint = i;
+        return placeHint = ord.placeOf(R, r);
+    }
+    size_t placeHint = 0;  // see placeOf
 
     void moveFirst() {
         const auto& R = rows();
         cur = R.empty() ? 0 : R.front();
+        placeHint = 0;
         atBof = true;
         atEof = R.empty();
     }
@@ -1263,6 +1283,7 @@ void Table::last() {
     d_->checkBrowse();
     const auto& R = d_->rows();
     d_->cur = R.empty() ? 0 : R.back();
+    d_->placeHint = R.empty() ? 0 : R.size() - 1;
     d_->atEof = true;
     d_->atBof = R.empty();
     d_->notify(Event::RecordMoved);
@@ -1305,6 +1326,7 @@ bool Table::moveToRow(int row) {
     const auto& R = d_->rows();
     if (row < 0 || size_t(row) >= R.size()) return false;
     d_->cur = R[size_t(row)];
+    d_->placeHint = size_t(row);
     d_->atEof = d_->atBof = false;
     d_->notify(Event::RecordMoved);
     return true;

@@ -123,29 +123,42 @@ TEST(IndexFreshness, TheOrderTakenFromTheIndexFileIsTheBuiltOne) {
     EXPECT_EQ(openedOrder(p), builtOrder(p));
 }
 
-TEST(IndexFreshness, TheRecordedOrderIsFollowedOnlyWhileItsRecordMatches) {
-    // An index file whose leaves put the records in reverse number order, recorded as made
-    // from the table file as it is: opening follows it (so the order really comes from the
-    // file); any change of the table file, or a file without our record, is not believed.
-    const int n = 40;
+namespace {
+
+// Writes an index file for the n records of the table at p whose leaves put the records in
+// reverse number order (keys "K1001".. that no record has), recorded as made from the table
+// file as it is unless told otherwise: an order that can only have come from the file.
+void reversedIndex(const fs::path& p, int n, bool recorded = true) {
+    Table t;
+    t.setPath(p);
+    t.addIndex("NewIndex", kExpression);  // sets the header's flag; rewritten below
+    mdx::TagData tag;
+    tag.name = "NEWINDEX";
+    tag.expression = kExpression;
+    tag.keyLength = 52;
+    for (int i = 1; i <= n; ++i) {
+        char key[53];
+        std::snprintf(key, sizeof key, "%-52s", ("K" + std::to_string(1000 + i)).c_str());
+        tag.entries.push_back({std::string(key, 52), uint32_t(n + 1 - i)});
+    }
+    const mdx::Freshness f = stateOf(p, uint32_t(n));
+    mdx::writeMdx(t.mdxPath(), mdx::MdxContents{"V", {tag}}, recorded ? &f : nullptr);
+}
+
+std::vector<std::string> reversedTitles(int n) {
     std::vector<std::string> reversed;
     for (int i = n; i >= 1; --i) reversed.push_back(titleOf(i));
-    auto reversedIndex = [&](const fs::path& p, bool recorded) {
-        Table t;
-        t.setPath(p);
-        t.addIndex("NewIndex", kExpression);  // sets the header's flag; rewritten below
-        mdx::TagData tag;
-        tag.name = "NEWINDEX";
-        tag.expression = kExpression;
-        tag.keyLength = 52;
-        for (int i = 1; i <= n; ++i) {
-            char key[53];
-            std::snprintf(key, sizeof key, "%-52s", ("K" + std::to_string(1000 + i)).c_str());
-            tag.entries.push_back({std::string(key, 52), uint32_t(n + 1 - i)});
-        }
-        const mdx::Freshness f = stateOf(p, uint32_t(n));
-        mdx::writeMdx(t.mdxPath(), mdx::MdxContents{"V", {tag}}, recorded ? &f : nullptr);
-    };
+    return reversed;
+}
+
+}  // namespace
+
+TEST(IndexFreshness, TheRecordedOrderIsFollowedOnlyWhileItsRecordMatches) {
+    // Opening follows a recorded index file (so the order really comes from the file); any
+    // change of the table file, or a file without our record, is not believed.
+    const int n = 40;
+    const std::vector<std::string> reversed = reversedTitles(n);
+    auto reversedIndex = [&](const fs::path& p, bool recorded) { ::reversedIndex(p, n, recorded); };
 
     {
         TempDir dir;
@@ -198,6 +211,42 @@ TEST(IndexFreshness, TheRecordedOrderIsFollowedOnlyWhileItsRecordMatches) {
         const std::vector<std::string> opened = openedOrder(p);
         EXPECT_NE(opened, reversed) << change.name;
         EXPECT_EQ(opened, builtOrder(p)) << change.name;
+    }
+}
+
+TEST(IndexFreshness, KeysAreFetchedFromTheSameIndexFileOrElseFromTheRecords) {
+    // The order is taken from the leaves at opening; their keys only when a change needs
+    // them.  The index file, still the one opened, gives them; written over in place
+    // meanwhile, it is not believed and the keys come from the records, the order with them.
+    const int n = 40;
+    for (const bool writtenOver : {false, true}) {
+        SCOPED_TRACE(writtenOver ? "index file written over" : "index file as opened");
+        TempDir dir;
+        const fs::path p = videoTable(dir.path(), "V.DBF", n);
+        reversedIndex(p, n);
+        Table t;
+        t.setPath(p);
+        t.setIndexName("NewIndex");
+        t.open();
+        ASSERT_EQ(titles(t), reversedTitles(n));
+        if (writtenOver) {
+            const fs::path mdxFile = dir / "V.MDX";
+            const std::string leafByte = readBytes(mdxFile).substr(fs::file_size(mdxFile) - 100, 1);
+            patch(mdxFile, off_t(fs::file_size(mdxFile) - 100), std::string(1, char(leafByte[0] ^ 0x20)));
+        }
+        ASSERT_TRUE(t.moveToRecNo(20));
+        t.edit();
+        t.setString("Title", "Zulu");
+        t.post();
+        std::vector<std::string> expected;
+        if (writtenOver) {
+            expected = builtOrder(p);
+        } else {
+            expected = reversedTitles(n);  // "Zulu" sorts after every "K1..." key
+            expected.erase(std::find(expected.begin(), expected.end(), titleOf(20)));
+            expected.push_back("Zulu");
+        }
+        EXPECT_EQ(titles(t), expected);
     }
 }
 

@@ -142,16 +142,17 @@ TEST(RecordOrder, TakesLeavesOnlyWhenTheyHoldEveryRecordOnce) {
     for (const Case& c : cases) {
         RecordOrder o;
         o.setKey(byName());
-        const bool taken = o.adoptLeaves(4, c.deleted, [&](const RecordOrder::EntrySink& sink) {
+        const RecordOrder::Walk walk = [&](const RecordOrder::EntrySink& sink) {
             for (const auto& [recNo, key] : c.entries)
                 if (!sink(recNo, key.data())) return false;
             return true;
-        });
+        };
+        const bool taken = o.adoptLeaves(4, c.deleted, walk, {walk, {}});
         EXPECT_EQ(taken, c.taken) << c.name;
         EXPECT_EQ(o.built(), c.taken) << c.name;
         if (!c.taken) continue;
         EXPECT_EQ(rows(o), c.rows) << c.name;
-        // The keys came along: a changed record finds its place among them.
+        // The keys come when needed: a changed record finds its place among them.
         o.erase(3);
         o.computeKey(3, record("charlie"));
         o.insert(3);
@@ -160,8 +161,49 @@ TEST(RecordOrder, TakesLeavesOnlyWhenTheyHoldEveryRecordOnce) {
     // A walk that fails (a damaged tree) leaves nothing.
     RecordOrder o;
     o.setKey(byName());
-    EXPECT_FALSE(o.adoptLeaves(0, {}, [](const RecordOrder::EntrySink&) { return false; }));
+    EXPECT_FALSE(o.adoptLeaves(0, {}, [](const RecordOrder::EntrySink&) { return false; }, {}));
     EXPECT_FALSE(o.built());
+}
+
+// An order taken from leaves shows its rows without the keys; the first change fetches them
+// from the leaves again, or, when the leaves are no longer what they were, from the records,
+// and then follows the records' keys.
+TEST(RecordOrder, FetchesTheKeysOfLeavesWhenAChangeFirstNeedsThem) {
+    const std::vector<std::pair<uint32_t, std::string>> leaves = {
+        {3, "ALPHA   "}, {1, "BRAVO   "}, {2, "DELTA   "}, {4, "ECHO    "}};
+    // The records as they are when the keys are fetched: record 2 now sorts first.
+    const std::vector<std::string> records = {record("bravo"), record("aaron"), record("alpha"), record("echo")};
+    for (const bool leavesStillThere : {true, false}) {
+        SCOPED_TRACE(leavesStillThere ? "from the leaves" : "from the records");
+        int walks = 0, recordPasses = 0;
+        const RecordOrder::Walk adoptWalk = [&](const RecordOrder::EntrySink& sink) {
+            for (const auto& [recNo, key] : leaves)
+                if (!sink(recNo, key.data())) return false;
+            return true;
+        };
+        RecordOrder::KeySource later{
+            [&](const RecordOrder::EntrySink& sink) { return ++walks, leavesStillThere && adoptWalk(sink); },
+            [&](int count, const RecordOrder::RecordSink& sink) {
+                ++recordPasses;
+                for (int r = 1; r <= count; ++r) sink(r, records[size_t(r - 1)]);
+            }};
+        RecordOrder o;
+        o.setKey(byName());
+        ASSERT_TRUE(o.adoptLeaves(4, {}, adoptWalk, later));
+        EXPECT_EQ(rows(o), (std::vector<int>{3, 1, 2, 4}));
+        o.markDeleted(4);
+        o.settle();
+        EXPECT_FALSE(o.keysFetched());  // reading and deleting need no keys
+        EXPECT_EQ(walks, 0);
+
+        o.erase(1);
+        o.computeKey(1, record("zulu"));
+        o.insert(1);
+        EXPECT_TRUE(o.keysFetched());
+        EXPECT_EQ(walks, 1);
+        EXPECT_EQ(recordPasses, leavesStillThere ? 0 : 1);
+        EXPECT_EQ(rows(o), leavesStillThere ? (std::vector<int>{3, 2, 1}) : (std::vector<int>{2, 3, 1}));
+    }
 }
 
 TEST(RecordOrder, SortByKeysMatchesAComparisonSortOnSharedBeginnings) {
