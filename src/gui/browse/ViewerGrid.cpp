@@ -1,5 +1,6 @@
 #include "gui/browse/ViewerGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -24,8 +25,12 @@ public:
     explicit ViewerDelegate(ViewerGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
+        auto* model = qobject_cast<const VideoTableModel*>(index.model());
         painter->save();
+        if (model && !VideoTableModel::isCheckField(model->fieldAt(index.column())))
+            paintText(painter, option, index.data(Qt::DisplayRole).toString());
+        else
+            QStyledItemDelegate::paint(painter, option, index);
         painter->setPen(QColor(128, 128, 128));
         const QRect r = option.rect;
         if (grid_->columnLines()) painter->drawLine(r.topRight(), r.bottomRight());
@@ -64,6 +69,37 @@ public:
     }
 
 private:
+    // A text cell: its selection colour and its value on one line, cut at the cell's edge as
+    // the grid has always shown values.  Drawn straight at its baseline: the general item
+    // painter lays every value out as a paragraph and elides it, which costs a screen of rows
+    // several milliseconds.
+    static void paintText(QPainter* painter, const QStyleOptionViewItem& option, const QString& text) {
+        const QStyle::State state = option.state;
+        const QPalette::ColorGroup group = !(state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+        const bool selected = state & QStyle::State_Selected;
+        if (selected) painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (!text.isEmpty()) {
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
+            const QFontMetrics& fm = option.fontMetrics;
+            painter->setClipRect(box, Qt::IntersectClip);
+            painter->setFont(option.font);
+            painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->drawText(QPoint(box.left(), box.top() + (box.height() - fm.height()) / 2 + fm.ascent()), text);
+            painter->setClipping(false);
+        }
+        if (state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
     ViewerGrid* grid_;
 };
 
