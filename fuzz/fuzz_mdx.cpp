@@ -25,11 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto headers = rv::db::mdx::readMdx(file, false);
     auto contents = rv::db::mdx::readMdx(file);
     if (contents && !headers) std::abort();
-    // The leaves read straight from a file that claims a freshness record.
+    // The leaves and the order record read straight from a file that claims a freshness
+    // record.
     if (auto stamped = rv::db::mdx::StampedIndex::read(file); stamped && headers)
-        for (const auto& tag : headers->tags)
+        for (const auto& tag : headers->tags) {
             if (stamped->tag(tag.name))
                 (void)stamped->forEachEntry(tag.name, [](uint32_t, const char*) { return true; });
+            if (auto order = stamped->recordOrder(tag.name); order && order->size() != stamped->freshness().recordCount)
+                std::abort();
+        }
     if (!contents) return 0;
     try {
         rv::db::mdx::writeMdx(dir / "AGAIN.MDX", *contents);

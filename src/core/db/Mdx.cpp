@@ -71,6 +71,18 @@
 //             file's state is written again in place when the writer's own last change to the
 //             table file follows the index file)
 //
+//   Order record (header bytes 136-543, all zero when the file has none; written with a
+//   freshness record): the record numbers of each ascending, not unique tag in key order,
+//   so that an opening takes the order from a few pages instead of walking every leaf
+//     136-143 "RVORDER1"
+//     144-147 number of tags listed, n (at most 24)
+//     148-    n entries of 16 bytes:
+//       0-3    the tag's entry number in the tag table (0 for the first)
+//       4-7    first page of its record numbers (4 bytes each, as many as the freshness
+//              record's record count, in pages after the trees that the header's page count
+//              includes)
+//       8-15   checksum of the tag's table entry, its header block and its record numbers
+//
 // The writer builds each tree bottom-up from the sorted entries: leaves filled left to
 // right, then each level of interior blocks over the one below, the root last.  Blocks of
 // one level share their entries evenly so that no block is left with a single entry.
@@ -124,6 +136,11 @@ constexpr size_t kStateOffset = 72;
 constexpr size_t kStateEnd = 112;
 constexpr size_t kChecksumOffset = 128;
 constexpr std::string_view kFreshMagic = "RVFRESH1";
+constexpr size_t kOrderOffset = kFreshEnd;  // the order record follows the freshness record
+constexpr size_t kOrderEntries = 148;
+constexpr size_t kOrderEntryLength = 16;
+constexpr uint32_t kMaxOrders = 24;
+constexpr std::string_view kOrderMagic = "RVORDER1";
 
 constexpr uint8_t kFormatDescending = 0x08;
 constexpr uint8_t kFormatUnique = 0x40;
@@ -204,6 +221,17 @@ uint64_t fileChecksum(std::string_view file) {
     Checksum sum;
     addHead(sum, file.substr(0, kPage));
     sum.add(file.substr(kPage));
+    return sum.value();
+}
+
+// The checksum of one tag's entry of the order record: its tag table entry and header block
+// (which name it and say what its keys are) and its record numbers.
+uint64_t orderChecksum(std::string_view tableEntry, std::string_view headerBlock, std::string_view numbers) {
+    Checksum sum;
+    std::string described(tableEntry);
+    described += headerBlock;
+    sum.add(described);  // 32 + 1024 bytes: a multiple of 32
+    sum.add(numbers);
     return sum.value();
 }
 
@@ -399,6 +427,16 @@ std::string buildFile(const MdxContents& contents, const Freshness* freshness) {
         deletedPage = pages;
         pages += static_cast<uint32_t>((freshness->deleted.size() * 4 + kPage - 1) / kPage);
     }
+    // The order record's tags (index into contents.tags) and the first page of each one's
+    // record numbers.
+    std::vector<std::pair<size_t, uint32_t>> orders;
+    for (size_t t = 0; freshness && t < contents.tags.size() && orders.size() < kMaxOrders; ++t) {
+        const TagData& tag = contents.tags[t];
+        const size_t held = tag.order.empty() ? tag.entries.size() : tag.order.size();
+        if (tag.descending || tag.unique || held != freshness->recordCount) continue;
+        orders.emplace_back(t, pages);
+        pages += static_cast<uint32_t>((held * 4 + kPage - 1) / kPage);
+    }
     std::string file(static_cast<size_t>(pages) * kPage, '\0');
 
     file[0] = 2;
@@ -446,6 +484,25 @@ std::string buildFile(const MdxContents& contents, const Freshness* freshness) {
         put32(file, 120, deletedPage);
         for (size_t i = 0; i < f.deleted.size(); ++i)
             put32(file, static_cast<size_t>(deletedPage) * kPage + 4 * i, f.deleted[i]);
+        if (!orders.empty()) {
+            std::memcpy(&file[kOrderOffset], kOrderMagic.data(), kOrderMagic.size());
+            put32(file, kOrderOffset + 8, static_cast<uint32_t>(orders.size()));
+        }
+        for (size_t i = 0; i < orders.size(); ++i) {
+            const auto [t, page] = orders[i];
+            const TagData& tag = contents.tags[t];
+            const size_t at = static_cast<size_t>(page) * kPage;
+            for (size_t j = 0; j < f.recordCount; ++j)
+                put32(file, at + 4 * j, tag.order.empty() ? tag.entries[j].recno : tag.order[j]);
+            const size_t entry = kOrderEntries + i * kOrderEntryLength;
+            put32(file, entry, static_cast<uint32_t>(t));
+            put32(file, entry + 4, page);
+            const std::string_view bytes = file;
+            put64(file, entry + 8,
+                  orderChecksum(bytes.substr(kTagTableOffset + t * kTagEntryLength, kTagEntryLength),
+                                bytes.substr(static_cast<size_t>(headerPages[t]) * kPage, kBlock),
+                                bytes.substr(at, size_t(f.recordCount) * 4)));
+        }
         put64(file, kChecksumOffset, fileChecksum(file));
     }
     return file;
@@ -809,6 +866,46 @@ std::optional<TagData> StampedIndex::tag(std::string_view name) const {
     if (!contents) return std::nullopt;
     for (auto& t : contents->tags)
         if (upperAscii(t.name) == upperAscii(std::string(name))) return std::move(t);
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint32_t>> StampedIndex::recordOrder(std::string_view name) const {
+    const std::string_view b = header_;
+    const uint32_t listed = u32(b, kOrderOffset + 8);
+    if (b.substr(kOrderOffset, kOrderMagic.size()) != kOrderMagic || listed > kMaxOrders) return std::nullopt;
+    const std::string wanted = upperAscii(std::string(name));
+    for (uint32_t i = 0; i < listed; ++i) {
+        const size_t entry = kOrderEntries + i * kOrderEntryLength;
+        const uint32_t t = u32(b, entry);
+        if (t >= kMaxTags || t >= u16(b, 28)) return std::nullopt;
+        const std::string_view tableEntry = b.substr(kTagTableOffset + t * kTagEntryLength, kTagEntryLength);
+        if (text(tableEntry.substr(4, 11)) != wanted) continue;
+        const size_t headerAt = static_cast<size_t>(u32(tableEntry, 0)) * kPage;
+        const size_t numbersAt = static_cast<size_t>(u32(b, entry + 4)) * kPage;
+        const size_t numbersBytes = static_cast<size_t>(freshness_.recordCount) * 4;
+        if (headerAt < size_t(kHeaderPages) * kPage || numbersAt < size_t(kHeaderPages) * kPage ||
+            headerAt + kBlock > size_ || numbersAt + numbersBytes > size_)
+            return std::nullopt;
+        std::string headerBlock(kBlock, '\0');
+        std::vector<uint32_t> numbers(freshness_.recordCount);
+        auto readAt = [&](void* into, size_t bytes, size_t at) {
+            for (size_t done = 0; done < bytes;) {
+                const ssize_t n = ::pread(fd_, static_cast<char*>(into) + done, bytes - done, static_cast<off_t>(at + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return false;
+                done += static_cast<size_t>(n);
+            }
+            return true;
+        };
+        if (!readAt(headerBlock.data(), kBlock, headerAt) || !readAt(numbers.data(), numbersBytes, numbersAt))
+            return std::nullopt;
+        const std::string_view numberBytes(reinterpret_cast<const char*>(numbers.data()), numbersBytes);
+        if (orderChecksum(tableEntry, headerBlock, numberBytes) != load64(b.data() + entry + 8)) return std::nullopt;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        for (uint32_t& r : numbers) r = __builtin_bswap32(r);
+#endif
+        return numbers;
+    }
     return std::nullopt;
 }
 

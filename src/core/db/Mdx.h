@@ -87,10 +87,11 @@ bool restampMdx(const std::filesystem::path& path, const Freshness& freshness);
 // With withEntries false only the tag names, expressions and key lengths are read.
 std::optional<MdxContents> readMdx(const std::filesystem::path& path, bool withEntries = true);
 
-// An index file written with a Freshness, open for taking one tag's order from its leaves.
-// read() gives nothing for a missing or damaged file or one without the record; it reads only
-// the header, the record and the deleted records' numbers.  forEachEntry then reads the whole
-// file once, checking the checksum on the way.
+// An index file written with a Freshness, open for taking one tag's order from its order
+// record or its leaves.  read() gives nothing for a missing or damaged file or one without
+// the record; it reads only the header, the record and the deleted records' numbers.
+// recordOrder then reads a tag's record numbers; forEachEntry reads the whole file once,
+// checking the checksum on the way.
 class StampedIndex {
 public:
     static std::optional<StampedIndex> read(const std::filesystem::path& path);
@@ -109,6 +110,11 @@ public:
     // False when the tag is missing, its leaves are not as written, entry returned false, or
     // the checksum does not match: entries already given must then be forgotten.
     bool forEachEntry(std::string_view name, const std::function<bool(uint32_t, const char*)>& entry) const;
+    // The tag's record numbers in key order, as the file's order record holds them (read
+    // from a few pages, without the leaves): nothing when the file has none for the tag or
+    // its checksum does not match.  Only the record and the tag's own header are checked,
+    // so the tag's description must be compared by the caller (tag()).
+    std::optional<std::vector<uint32_t>> recordOrder(std::string_view name) const;
 
 private:
     StampedIndex() = default;

@@ -47,8 +47,8 @@ public:
     void adoptKeys(int count, std::string keysByRecord, const std::vector<uint32_t>& order,
                    const std::vector<char>& deleted);
     // The order from the leaves of an index tag of the ordering key: `walk` feeds every
-    // entry (record number, key bytes valid during the call) in the tag's order to the
-    // function it is given;
+    // entry (record number, key bytes valid during the call; not looked at, may be null) in
+    // the tag's order to the function it is given;
     // `deleted` lists the deleted records in ascending order.  The entries must hold every
     // record 1..count exactly once (deleted ones too), otherwise, or when walk fails, nothing
     // is kept and the result is false.  Their order is the caller's to vouch for (key order,

@@ -551,15 +551,25 @@ struct Table::Impl {
         // first change to the order needs them (or from the records, should it have been
         // written over in place meanwhile).
         auto held = std::make_shared<mdx::StampedIndex>(std::move(*index));
-        RecordOrder::Walk walk = [held, tag = indexName](const RecordOrder::EntrySink& sink) {
+        RecordOrder::Walk leaves = [held, tag = indexName](const RecordOrder::EntrySink& sink) {
             return held->forEachEntry(tag, sink);
         };
-        RecordOrder::KeySource later{walk, [this](int n, const RecordOrder::RecordSink& sink) {
+        RecordOrder::KeySource later{leaves, [this](int n, const RecordOrder::RecordSink& sink) {
                                          forEachRecord(1, std::min(n, count), [&](int r, const char* data) {
                                              sink(r, std::string_view(data, recLen()));
                                          });
                                      }};
-        return ord.adoptLeaves(count, held->freshness().deleted, walk, std::move(later));
+        // The record numbers come from the file's order record when it has one for the tag,
+        // a few hundred kilobytes instead of every leaf.
+        if (const auto numbers = held->recordOrder(indexName)) {
+            const RecordOrder::Walk recorded = [&numbers](const RecordOrder::EntrySink& sink) {
+                for (const uint32_t r : *numbers)
+                    if (!sink(r, nullptr)) return false;
+                return true;
+            };
+            if (ord.adoptLeaves(count, held->freshness().deleted, recorded, later)) return true;
+        }
+        return ord.adoptLeaves(count, held->freshness().deleted, leaves, std::move(later));
     }
 
     void flushInternal() {

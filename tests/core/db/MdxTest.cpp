@@ -374,5 +374,59 @@ TEST_F(MdxTest, AFreshnessRecordReadsBackOnlyWhileTheFileIsUnchanged) {
     EXPECT_FALSE(StampedIndex::read(file("NONE.MDX")));
 }
 
+TEST_F(MdxTest, TheOrderRecordGivesEachAscendingTagsNumbersWithoutTheLeaves) {
+    Freshness fresh;
+    fresh.recordCount = 3000;
+    const TagData plain = makeTag("NEWINDEX", 52, 3000);
+    TagData descending = makeTag("BACKWARDS", 12, 3000);
+    descending.descending = true;
+    arrangeEntries(descending);
+    const TagData partial = makeTag("SOME", 10, 40);  // not every record: not listed
+    writeMdx(file(), MdxContents{"VIDEOS", {partial, descending, plain}}, &fresh);
+    std::vector<uint32_t> want;
+    for (const TagEntry& e : plain.entries) want.push_back(e.recno);
+
+    auto stamped = StampedIndex::read(file());
+    ASSERT_TRUE(stamped);
+    EXPECT_EQ(stamped->recordOrder("NewIndex"), want);
+    EXPECT_FALSE(stamped->recordOrder("BACKWARDS"));
+    EXPECT_FALSE(stamped->recordOrder("SOME"));
+    EXPECT_FALSE(stamped->recordOrder("NOSUCH"));
+
+    // The record stands on its own checksum: a changed leaf fails the walk but not the
+    // record; a changed number, a changed expression or tag name in the tag's header or
+    // table entry, or a changed page number of the record fails it.
+    const std::string good = bytesOf(file());
+    const uint32_t plainHeader = get32(good, 544 + 2 * 32);
+    const uint32_t numbersPage = get32(good, 148 + 4);  // the one tag listed
+    struct Change {
+        const char* what;
+        size_t at;
+        bool recordHolds;
+    };
+    const std::vector<Change> changes = {
+        {"a key in a leaf", size_t(plainHeader) * 512 + 1024 + 8 + 4, true},
+        {"a record number", size_t(numbersPage) * 512 + 4 * 1234, false},
+        {"the expression", size_t(plainHeader) * 512 + 24 + 3, false},
+        {"the tag name", 544 + 2 * 32 + 5, false},
+        {"the numbers' page", 148 + 4, false},
+    };
+    for (const Change& c : changes) {
+        std::string bad = good;
+        bad[c.at] = static_cast<char>(bad[c.at] ^ 0x01);
+        store(file(), bad);
+        auto damaged = StampedIndex::read(file());
+        ASSERT_TRUE(damaged) << c.what;
+        EXPECT_EQ(damaged->recordOrder("NEWINDEX").has_value(), c.recordHolds) << c.what;
+        EXPECT_FALSE(damaged->forEachEntry("NEWINDEX", [](uint32_t, const char*) { return true; })) << c.what;
+    }
+    // Other programs read the file as before.
+    store(file(), good);
+    auto others = readMdx(file());
+    ASSERT_TRUE(others);
+    ASSERT_EQ(others->tags.size(), 3u);
+    expectSameTag(others->tags[2], plain);
+}
+
 }  // namespace
 }  // namespace rv::db::mdx
