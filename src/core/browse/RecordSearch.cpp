@@ -4,65 +4,86 @@
 #include <memory>
 #include <string_view>
 
+#include "core/db/DbfFormat.h"
+
 namespace rv::browse {
 
 namespace {
 
 using rv::db::Table;
 
-// The record under the filter, read straight from the stored bytes.
-class TableRecord final : public SearchRecord {
+// Where the catalogue's fields lie in a table's layout, found by name once: read-only
+// afterwards, so that threads testing records at the same time can share it.
+class FieldPlaces {
 public:
-    explicit TableRecord(const Table& table) : table_(table) {}
-
-    // Finds the catalogue fields in the table's layout (again when the layout changed).
-    void bind() {
-        if (table_.fieldCount() == boundCount_) return;
-        boundCount_ = table_.fieldCount();
-        for (int n = 1; n <= rv::db::kFieldCount; ++n) index_[size_t(n - 1)] = table_.fieldIndex(rv::db::field(n).name);
+    explicit FieldPlaces(const Table& table) : fieldCount_(table.fieldCount()) {
+        for (int n = 1; n <= rv::db::kFieldCount; ++n) {
+            const int i = table.fieldIndex(rv::db::field(n).name);
+            if (i >= 0) places_[size_t(n - 1)] = table.fieldInfo(i);
+        }
     }
+    // The catalogue field's place, or nullptr when the table lacks it.
+    const rv::db::FieldInfo* place(int field) const {
+        const rv::db::FieldInfo& f = places_[size_t(field - 1)];
+        return f.length > 0 ? &f : nullptr;
+    }
+    int fieldCount() const { return fieldCount_; }
+
+private:
+    int fieldCount_;
+    std::array<rv::db::FieldInfo, rv::db::kFieldCount> places_{};
+};
+
+// One record's values, read from its bytes through the places (a field the table lacks
+// reads as blank).
+class RecordValues final : public SearchRecord {
+public:
+    RecordValues(const FieldPlaces& places, const char* record) : places_(places), record_(record) {}
 
     std::string_view text(int field) const override {
-        const int i = index_[size_t(field - 1)];
-        if (i < 0) return {};
-        std::string_view bytes = table_.storedView(i);
-        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
-        return bytes;
+        const rv::db::FieldInfo* f = places_.place(field);
+        return f ? rv::db::dbf::trimmedRight(rv::db::dbf::stored(record_, *f)) : std::string_view();
     }
     double number(int field) const override {
-        const int i = index_[size_t(field - 1)];
-        return i < 0 ? 0.0 : table_.asNumber(i);
+        const rv::db::FieldInfo* f = places_.place(field);
+        return f ? rv::db::dbf::number(rv::db::dbf::stored(record_, *f)) : 0.0;
     }
     double date(int field) const override {
-        const int i = index_[size_t(field - 1)];
-        return i < 0 ? 0.0 : dayNumber(table_.asDate(i));
+        const rv::db::FieldInfo* f = places_.place(field);
+        return f ? dayNumber(rv::db::dbf::date(rv::db::dbf::stored(record_, *f), *f)) : 0.0;
     }
 
 private:
-    const Table& table_;
-    int boundCount_ = -1;
-    std::array<int, rv::db::kFieldCount> index_{};
+    const FieldPlaces& places_;
+    const char* record_;
 };
 
 }  // namespace
 
-Table::Filter recordFilter(SearchCriteria criteria) {
-    struct State {
+void setRecordFilter(Table& table, SearchCriteria criteria) {
+    // The table's test of its current record finds the fields again should the layout
+    // change (another database opened under the same filter); the test on bytes is for the
+    // layout as it is now, which the table checks before it uses it.
+    struct Shared {
         SearchCriteria criteria;
-        std::unique_ptr<TableRecord> record;
+        std::shared_ptr<const FieldPlaces> places;
     };
-    auto state = std::make_shared<State>();
-    state->criteria = std::move(criteria);
-    return [state](Table& table) {
-        if (!state->record) state->record = std::make_unique<TableRecord>(table);
-        state->record->bind();
-        return matches(state->criteria, *state->record);
+    auto shared = std::make_shared<Shared>(Shared{std::move(criteria), std::make_shared<FieldPlaces>(table)});
+    auto current = std::make_shared<std::shared_ptr<const FieldPlaces>>(shared->places);
+    Table::Filter filter = [shared, current](Table& t) {
+        if ((*current)->fieldCount() != t.fieldCount()) *current = std::make_shared<FieldPlaces>(t);
+        const std::string_view record = t.recordBytes();
+        return !record.empty() && matches(shared->criteria, RecordValues(**current, record.data()));
     };
+    Table::RecordTest test = [shared](const char* record) {
+        return matches(shared->criteria, RecordValues(*shared->places, record));
+    };
+    table.setFilter(std::move(filter), std::move(test));
 }
 
 bool RecordSearch::start(const SearchCriteria& candidate) {
     if (!table_.isOpen() || candidate.empty()) return false;
-    table_.setFilter(recordFilter(candidate));
+    setRecordFilter(table_, candidate);
     if (table_.recordCount() == 0) {
         // Nothing matched: back to what was shown before.
         if (inForce_)
@@ -91,7 +112,7 @@ void RecordSearch::resume() {
     tell();
 }
 
-void RecordSearch::install() { table_.setFilter(recordFilter(criteria_)); }
+void RecordSearch::install() { setRecordFilter(table_, criteria_); }
 
 void RecordSearch::tell() {
     if (listener_) listener_(inForce_);

@@ -27,9 +27,10 @@
 
 namespace rv::browse {
 
-// The record filter for `criteria` over tables laid out like the video table (fields found
-// by name; a field the table lacks reads as blank).
-rv::db::Table::Filter recordFilter(SearchCriteria criteria);
+// Puts the record filter for `criteria` on the table, with its test on record bytes, over
+// tables laid out like the video table (fields found by name; a field the table lacks reads
+// as blank).
+void setRecordFilter(rv::db::Table& table, SearchCriteria criteria);
 
 class RecordSearch {
 public:

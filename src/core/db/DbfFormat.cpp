@@ -36,6 +36,23 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+}  // namespace
+
+std::string_view trimmedRight(std::string_view bytes) {
+    constexpr uint64_t kSpaces = 0x2020202020202020ull;
+    size_t n = bytes.size();
+    while (n >= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + n - 8, 8);
+        if (word != kSpaces) break;
+        n -= 8;
+    }
+    while (n > 0 && (bytes[n - 1] == ' ' || bytes[n - 1] == '\0')) --n;
+    return bytes.substr(0, n);
+}
+
+namespace {
+
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string layoutText(const FieldInfo& f) {

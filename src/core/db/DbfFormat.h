@@ -37,6 +37,10 @@ struct Layout {
     std::vector<FieldInfo> fields;
 };
 
+// A field's bytes without the spaces and NULs that pad them on the right.  Compared eight
+// bytes at a time: a pass over many records trims wide, mostly blank fields.
+std::string_view trimmedRight(std::string_view bytes);
+
 // True when the first bytes of a file look like a dBase table header (version byte and size).
 bool looksLikeTable(std::string_view firstBytes);
 

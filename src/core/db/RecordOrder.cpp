@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "core/db/DbfFormat.h"
 
@@ -44,8 +47,10 @@ uint64_t prefixAt(const char* key, size_t at, size_t kl) {
 // keeping their order (ascending numbers): a most-significant-byte radix sort, one counting
 // pass and one stable scatter per byte, going deeper only into buckets that share it; short
 // runs are finished by comparison.  Each item's prefix holds the eight key bytes from
-// depth rounded down to a multiple of eight, reloaded when the depth passes them.
-void sortFrom(Item* items, Item* spare, size_t n, const char* flat, size_t kl, size_t depth) {
+// depth rounded down to a multiple of eight, reloaded when the depth passes them.  With
+// `share`, the buckets of the first byte that tells the items apart are sorted on two
+// threads, split where the items divide most evenly.
+void sortFrom(Item* items, Item* spare, size_t n, const char* flat, size_t kl, size_t depth, bool share = false) {
     constexpr size_t kShortRun = 96;
     while (n > 1 && depth < kl) {
         if (depth % 8 == 0 && depth > 0)
@@ -71,9 +76,28 @@ void sortFrom(Item* items, Item* spare, size_t n, const char* flat, size_t kl, s
         std::copy(counts, counts + 257, starts);
         for (size_t j = 0; j < n; ++j) spare[starts[(items[j].prefix >> shift) & 0xFF]++] = items[j];
         std::copy(spare, spare + n, items);
-        for (int b = 0; b < 256; ++b)
-            if (counts[b + 1] - counts[b] > 1)
-                sortFrom(items + counts[b], spare + counts[b], counts[b + 1] - counts[b], flat, kl, depth);
+        auto sortBuckets = [&](int from, int to) {
+            for (int b = from; b < to; ++b)
+                if (counts[b + 1] - counts[b] > 1)
+                    sortFrom(items + counts[b], spare + counts[b], counts[b + 1] - counts[b], flat, kl, depth);
+        };
+        int split = 256;
+        if (share) {
+            split = 1;
+            while (split < 256 && (counts[split] < n / 2 ? n / 2 - counts[split] : counts[split] - n / 2) >
+                                      (counts[split + 1] < n / 2 ? n / 2 - counts[split + 1] : counts[split + 1] - n / 2))
+                ++split;
+        }
+        std::optional<std::thread> other;
+        if (split < 256) {
+            try {
+                other.emplace(sortBuckets, split, 256);
+            } catch (const std::system_error&) {
+                split = 256;  // no thread to be had: this one sorts every bucket
+            }
+        }
+        sortBuckets(0, split);
+        if (other) other->join();
         return;
     }
 }
@@ -88,7 +112,8 @@ void sortByKeys(std::vector<int>& recs, const char* flat, size_t kl) {
     // Filled before they are read, so not cleared when made.
     std::unique_ptr<Item[]> items(new Item[n]), spare(new Item[n]);
     for (size_t j = 0; j < n; ++j) items[j] = {prefixAt(flat + size_t(recs[j] - 1) * kl, 0, kl), recs[j]};
-    sortFrom(items.get(), spare.get(), n, flat, kl, 0);
+    constexpr size_t kItemsWorthTwoThreads = 50000;
+    sortFrom(items.get(), spare.get(), n, flat, kl, 0, n >= kItemsWorthTwoThreads);
     for (size_t i = 0; i < n; ++i) recs[i] = items[i].rec;
 }
 

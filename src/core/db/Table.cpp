@@ -17,7 +17,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "core/db/DbfFormat.h"
 #include "core/db/FileLock.h"
@@ -146,6 +150,8 @@ struct Table::Impl {
     bool orderFromTag = true;  // false after orderBy()
     bool tagOrderReadAll = false;  // the tag's order was built by reading every record
     Filter filter;
+    RecordTest recordTest;                   // the filter's test on bytes (see setFilter)
+    std::vector<FieldInfo> recordTestFields;  // the field layout it was given for
 
     // ---- Position and editing ----
     int cur = 0;
@@ -216,6 +222,38 @@ struct Table::Impl {
         if (batchData.empty() || to < batchFirst) return file.forEachRecord(from, to, std::forward<Fn>(fn));
         file.forEachRecord(from, batchFirst - 1, fn);
         for (int r = std::max(from, batchFirst); r <= to; ++r) fn(r, batched(r));
+    }
+
+    // fn(r, bytes) for every record 1..count, deleted ones too, the second half on a thread
+    // of its own when the table is large enough to be worth one: a pass that mostly waits on
+    // memory goes about twice as fast on two cores.  fn must be safe to run on two threads at
+    // once; each record is given to it once.
+    template <class Fn>
+    void forEachRecordInTwo(Fn&& fn) const {
+        constexpr int kRecordsWorthTwoThreads = 20000;
+        if (count < kRecordsWorthTwoThreads) return forEachRecord(1, count, fn);
+        const int half = count / 2;
+        std::exception_ptr failed;
+        std::optional<std::thread> other;
+        try {
+            other.emplace([&] {
+                try {
+                    forEachRecord(half + 1, count, fn);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            forEachRecord(half + 1, count, fn);  // no thread to be had: this one does both halves
+        }
+        try {
+            forEachRecord(1, half, fn);
+        } catch (...) {
+            if (other) other->join();
+            throw;
+        }
+        if (other) other->join();
+        if (failed) std::rethrow_exception(failed);
     }
 
     // ---- opening ----
@@ -375,7 +413,7 @@ struct Table::Impl {
         const size_t kl = size_t(expr.keyLength());
         std::string flat(size_t(count) * kl, ' ');
         if (deleted) deleted->assign(size_t(count) + 1, 0);
-        forEachRecord(1, count, [&](int r, const char* data) {
+        forEachRecordInTwo([&](int r, const char* data) {
             expr.keyInto(std::string_view(data, recLen()), flat.data() + size_t(r - 1) * kl);
             if (deleted) (*deleted)[size_t(r)] = data[0] == dbf::kDeletedFlag;
         });
@@ -710,8 +748,25 @@ struct Table::Impl {
         // The filter is asked once per record in one sequential pass, then the order keeps
         // the records it accepted.
         std::vector<char> accepted(size_t(count) + 1, 0);
-        scanLive([&](int r) { accepted[size_t(r)] = filter(self) ? 1 : 0; });
+        if (!testRecords(accepted)) scanLive([&](int r) { accepted[size_t(r)] = filter(self) ? 1 : 0; });
         return keepAccepted(accepted);
+    }
+
+    // Asks the filter's record test about every live record, on two threads when the table
+    // is large.  False, and nothing asked, without a test for the layout as it is.
+    bool testRecords(std::vector<char>& accepted) {
+        if (!recordTest || !sameFields(recordTestFields, layout.fields)) return false;
+        forEachRecordInTwo([&](int r, const char* data) {
+            if (data[0] != dbf::kDeletedFlag) accepted[size_t(r)] = recordTest(data) ? 1 : 0;
+        });
+        return true;
+    }
+
+    static bool sameFields(const std::vector<FieldInfo>& a, const std::vector<FieldInfo>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FieldInfo& x, const FieldInfo& y) {
+            return x.name == y.name && x.type == y.type && x.length == y.length && x.decimals == y.decimals &&
+                   x.offset == y.offset;
+        });
     }
 
     const std::vector<int>& keepAccepted(const std::vector<char>& accepted) {
@@ -1419,6 +1474,11 @@ std::string_view Table::storedView(int i) const {
     return r ? dbf::stored(r, f) : std::string_view();
 }
 
+std::string_view Table::recordBytes() const {
+    const char* r = d_->currentRecord();
+    return r ? std::string_view(r, d_->recLen()) : std::string_view();
+}
+
 bool Table::isBlank(int i) const {
     const FieldInfo& f = d_->fieldAt(i);
     const char* r = d_->currentRecord();
@@ -1551,9 +1611,11 @@ void Table::refresh() {
 
 // ---- filter ----------------------------------------------------------------------------
 
-void Table::setFilter(Filter filter) {
+void Table::setFilter(Filter filter, RecordTest test) {
     d_->checkBrowse();
     d_->filter = std::move(filter);
+    d_->recordTest = std::move(test);
+    d_->recordTestFields = d_->layout.fields;
     d_->ord.invalidateRows();
     if (isOpen()) d_->moveFirst();
     d_->notify(Event::DataChanged);
@@ -1562,6 +1624,7 @@ void Table::setFilter(Filter filter) {
 void Table::clearFilter() {
     if (!d_->filter) return;
     d_->filter = nullptr;
+    d_->recordTest = nullptr;
     d_->ord.invalidateRows();
     notifyDataChangedKeepingRecord();
 }

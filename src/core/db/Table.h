@@ -202,6 +202,9 @@ public:
     std::string asStored(int i) const;  // the field's bytes exactly as stored
     // The same bytes without a copy; valid until the table moves, changes or closes.
     std::string_view storedView(int i) const;
+    // The whole record's bytes (deletion flag first) that the accessors above read; empty
+    // when there is no current record.  Valid as storedView's.
+    std::string_view recordBytes() const;
     bool isBlank(int i) const;          // only spaces (or NULs) stored
 
     // Setters need the Edit or Insert state.  Text longer than a C field is cut.  Text for an
@@ -233,7 +236,12 @@ public:
     void refresh();
 
     // ---- Record filter -------------------------------------------------------------------
-    void setFilter(Filter filter);  // consulted for every record from now on
+    // A filter may come with the same test made on a record's bytes alone (deletion flag
+    // first, fields where the layout has them now), which must be safe to run on several
+    // threads at once: a pass over a large table then shares its records out between two
+    // threads.  The test is set aside once the field layout differs from the one it came with.
+    using RecordTest = std::function<bool(const char* record)>;
+    void setFilter(Filter filter, RecordTest test = {});  // consulted for every record from now on
     void clearFilter();
     bool hasFilter() const;
 

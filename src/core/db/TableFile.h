@@ -151,7 +151,10 @@ void TableFile::forEachRecord(int from, int to, Fn&& fn) const {
         for (int k = 0; k < n; ++k, ++r) {
             // The start of a record a few ahead is asked for while this one is looked at, so a
             // pass waits less on memory.
-            if (k + kPrefetchAhead < n) __builtin_prefetch(data + size_t(k + kPrefetchAhead) * rl);
+            if (k + kPrefetchAhead < n) {
+                __builtin_prefetch(data + size_t(k + kPrefetchAhead) * rl);
+                __builtin_prefetch(data + size_t(k + kPrefetchAhead) * rl + 64);
+            }
             fn(r, data + size_t(k) * rl);
         }
         block.check();

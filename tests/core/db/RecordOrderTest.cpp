@@ -211,16 +211,19 @@ TEST(RecordOrder, SortByKeysMatchesAComparisonSortOnSharedBeginnings) {
         const char* name;
         size_t keyLength;
         std::vector<std::string> stems;
+        int records = 2000;
     };
     const std::vector<Case> cases = {
         {"short keys", 3, {"", "a", "ab", "b"}},
         {"eight bytes exactly", 8, {"THE ADVE", "THE ADV", "ZZZZZZZZ"}},
         {"long shared beginnings", 40, {"THE ADVENTURES OF ", "THE ADVENTURE", "THE ", "\xC9T\xC9 ", ""}},
         {"one key for all", 20, {"SAME"}},
+        // Enough keys for the buckets to be shared between two threads.
+        {"many keys", 12, {"ALPHA", "BRAVO", "THE ", "THE END", "ZULU"}, 120000},
     };
     std::mt19937 rng(7);
     for (const Case& c : cases) {
-        const int n = 2000;
+        const int n = c.records;
         std::string flat;
         for (int r = 1; r <= n; ++r) {
             std::string k = c.stems[rng() % c.stems.size()];

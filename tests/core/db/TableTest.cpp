@@ -697,3 +697,65 @@ TEST(AppendBatch, CollectedRecordsBehaveAsWrittenOnes) {
     EXPECT_EQ(t.valueAt(150, t.fieldIndex("Title")), titleOf(150));
     EXPECT_EQ(t.valueAt(210, t.fieldIndex("Title")), titleOf(210));
 }
+
+TEST(Table, PassesOverLargeTablesGiveTheSameResultOnTwoThreads) {
+    // Large enough for the index pass, the key sort and a filter's test on record bytes to
+    // share the records out between two threads.
+    TempDir dir;
+    const int n = 60000;
+    const fs::path p = dir / "V.DBF";
+    {
+        Table t;
+        openNewVideoTable(t, p);
+        Table::AppendBatch batch(t);
+        appendVideos(t, 1, n);
+        batch.end();
+        for (int r = 5; r <= n; r += 9) {
+            ASSERT_TRUE(t.moveToRecNo(r));
+            t.deleteRecord();
+        }
+        t.close();
+        t.addIndex("NewIndex", "Upper(Left(Title,40))+STR(Year,12,0)");
+    }
+    // What the order must be: live records by upper-case title, then year, then number.
+    struct Want {
+        std::string key;
+        int recNo;
+    };
+    std::vector<Want> want;
+    for (int i = 1; i <= n; ++i) {
+        if (i >= 5 && (i - 5) % 9 == 0) continue;
+        std::string key = titleOf(i);
+        for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+        key.resize(40, ' ');
+        char year[13];
+        std::snprintf(year, sizeof year, "%12d", 1900 + i % 100);
+        want.push_back({key + year, i});
+    }
+    std::sort(want.begin(), want.end(), [](const Want& a, const Want& b) {
+        return a.key != b.key ? a.key < b.key : a.recNo < b.recNo;
+    });
+    auto hasSeven = [](std::string_view title) { return title.find('7') != std::string_view::npos; };
+    std::vector<std::string> wantTitles, wantFiltered;
+    for (const Want& w : want) {
+        wantTitles.push_back(titleOf(w.recNo));
+        if (hasSeven(wantTitles.back())) wantFiltered.push_back(wantTitles.back());
+    }
+
+    Table t;
+    t.setPath(p);
+    t.setIndexName("NewIndex");
+    t.open();
+    EXPECT_EQ(titles(t), wantTitles);
+    t.orderBy("Upper(Left(Title,40))+STR(Year,12,0)");  // built from the records this time
+    EXPECT_EQ(titles(t), wantTitles);
+
+    const FieldInfo title = t.fieldInfo(t.fieldIndex("Title"));
+    Table::Filter filter = [&](Table& tb) { return hasSeven(tb.asString("Title")); };
+    t.setFilter(filter, [&](const char* record) {
+        return hasSeven(std::string_view(record + title.offset, size_t(title.length)));
+    });
+    EXPECT_EQ(titles(t), wantFiltered);
+    t.setFilter(filter);  // the same filter asked record by record
+    EXPECT_EQ(titles(t), wantFiltered);
+}
