@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/app/Formats.h"
 #include "core/browse/Locate.h"
 #include "core/browse/RecordSearch.h"
@@ -280,4 +282,44 @@ TEST(LocateInALargeTable, EveryNextIsTheNextMatchInTheOrder) {
             found.push_back(t.recNo());
         EXPECT_EQ(found, expected) << value;
     }
+}
+
+TEST(SearchInALargeTable, TheRecordsFoundAreTheOnesTheCriteriaDescribe) {
+    // Large enough for the search's pass to read text, numbers and dates from record bytes on
+    // two threads.
+    TempDir dir;
+    Table t;
+    rv::db::test::openNewVideoTable(t, dir / "V.DBF");
+    const int n = 30000;
+    {
+        Table::AppendBatch batch(t);
+        rv::db::test::appendVideos(t, 1, n);
+        batch.end();
+    }
+    t.orderBy("UPPER(TITLE)");
+    rv::app::ShortDateFormat dates;  // mm/dd/yyyy
+    SearchLevelRows first, second;
+    first.cell(1) = "7";
+    first.cell(11) = "> 1950 AND < 1960";
+    first.comparison(11) = RowComparison::Range;
+    second.cell(35) = "< 01/01/2003";
+    second.comparison(35) = RowComparison::Less;
+    SearchCriteria c;
+    ASSERT_TRUE(storeLevel(c, first, dates).ok());
+    ASSERT_TRUE(storeLevel(c, second, dates).ok());
+    RecordSearch search(t);
+    ASSERT_TRUE(search.start(c));
+
+    // appendVideos: Title titleOf(i), Year 1900 + i % 100, PurchDate 2000 + i % 20 / 1 + i % 12 / 1 + i % 28.
+    std::vector<int> expected;
+    for (int i = 1; i <= n; ++i) {
+        const int year = 1900 + i % 100;
+        const bool level1 = rv::db::test::titleOf(i).find('7') != std::string::npos && year > 1950 && year < 1960;
+        const bool level2 = 2000 + i % 20 < 2003;
+        if (level1 || level2) expected.push_back(i);
+    }
+    std::vector<int> found;
+    for (int row = 0; row < t.rowCount(); ++row) found.push_back(t.recNoAtRow(row));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
 }
