@@ -83,10 +83,9 @@ void sortFrom(Item* items, Item* spare, size_t n, const char* flat, size_t kl, s
         };
         int split = 256;
         if (share) {
+            auto offHalf = [&](int b) { return counts[b] > n / 2 ? counts[b] - n / 2 : n / 2 - counts[b]; };
             split = 1;
-            while (split < 256 && (counts[split] < n / 2 ? n / 2 - counts[split] : counts[split] - n / 2) >
-                                      (counts[split + 1] < n / 2 ? n / 2 - counts[split + 1] : counts[split + 1] - n / 2))
-                ++split;
+            while (split < 256 && offHalf(split + 1) < offHalf(split)) ++split;
         }
         std::optional<std::thread> other;
         if (split < 256) {
