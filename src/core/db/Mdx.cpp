@@ -101,10 +101,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -730,6 +732,44 @@ void arrangeEntries(TagData& tag) {
     }
 }
 
+namespace {
+
+// Writes `bytes` to the new, empty file fd.  The bulk goes past the page cache (O_DIRECT,
+// through an aligned buffer of a megabyte) where the file system allows it: an index file is
+// read back only by the next opening, and writing it through the cache would first claim as
+// many megabytes of cache memory, which on a machine short of free memory costs more than
+// the disk write itself.  The tail, and everything once direct writes are refused, is
+// written as usual.  0, or the errno of the failure.
+int writeNewFile(int fd, std::string_view bytes) {
+    constexpr size_t kAlign = 4096, kChunk = size_t(1) << 20;
+    size_t done = 0;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (bytes.size() >= kChunk && flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) {
+        std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::aligned_alloc(kAlign, kChunk)),
+                                                           &std::free);
+        const size_t direct = bytes.size() / kAlign * kAlign;
+        while (buffer && done < direct) {
+            const size_t length = std::min(kChunk, direct - done);
+            std::memcpy(buffer.get(), bytes.data() + done, length);
+            const ssize_t n = ::write(fd, buffer.get(), length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINVAL) break;  // not for this file system: the rest goes as usual
+            if (n <= 0) return n < 0 ? errno : EIO;
+            done += static_cast<size_t>(n);
+        }
+        if (::fcntl(fd, F_SETFL, flags) != 0) return errno;
+    }
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
 void writeMdx(const std::filesystem::path& path, const MdxContents& contents, const Freshness* freshness) {
     const std::string file = buildFile(contents, freshness);
     std::filesystem::path temp = path;
@@ -741,16 +781,9 @@ void writeMdx(const std::filesystem::path& path, const MdxContents& contents, co
     };
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) fail("cannot create " + temp.filename().string(), errno);
-    size_t done = 0;
-    while (done < file.size()) {
-        ssize_t n = ::write(fd, file.data() + done, file.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            fail("write failed", error);
-        }
-        done += static_cast<size_t>(n);
+    if (const int error = writeNewFile(fd, file); error != 0) {
+        ::close(fd);
+        fail("write failed", error);
     }
     if (::fsync(fd) != 0) {
         int error = errno;
