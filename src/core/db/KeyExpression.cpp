@@ -261,7 +261,31 @@ bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\0'; });
 }
 
+// formatNumber's short way for what N fields of no decimals hold: blanks, an optional sign
+// and digits, nothing else.  False (nothing written) for anything else.
+bool formatWhole(std::string_view text, int width, char* out) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\0')) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    size_t first = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const size_t end = i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\0')) ++i;
+    if (end == first || i != text.size()) return false;
+    while (first + 1 < end && text[first] == '0') ++first;
+    const bool sign = negative && !(end - first == 1 && text[first] == '0');
+    const size_t used = end - first + (sign ? 1 : 0);
+    if (used > static_cast<size_t>(width)) return false;
+    std::memset(out, ' ', static_cast<size_t>(width) - used);
+    char* at = out + (static_cast<size_t>(width) - used);
+    if (sign) *at++ = '-';
+    std::memcpy(at, text.data() + first, end - first);
+    return true;
+}
+
 void formatNumber(std::string_view text, int width, int decimals, char* out) {
+    if (decimals == 0 && formatWhole(text, width, out)) return;
     std::memset(out, ' ', static_cast<size_t>(width));
     if (isBlank(text)) return;
     Decimal d = parseDecimal(text);

@@ -70,6 +70,12 @@ TEST(KeyExpression, EvaluatesEachFunction) {
         {"STR(Year,12,0)", {{"YEAR", "1954"}}, "        1954"},
         {"STR(Year)", {{"YEAR", "1954"}}, "      1954"},
         {"STR(Year,3)", {{"YEAR", "1954"}}, "***"},
+        {"STR(Year,6,0)", {{"YEAR", "0042"}}, "    42"},
+        {"STR(Year,6,0)", {{"YEAR", "-0"}}, "     0"},
+        {"STR(Year,6,0)", {{"YEAR", "+7"}}, "     7"},
+        {"STR(Year,4,0)", {{"YEAR", "-123"}}, "-123"},
+        {"STR(Year,3,0)", {{"YEAR", "-123"}}, "***"},
+        {"STR(Year,6,0)", {{"YEAR", "-"}}, "     0"},
         {"STR(ListPrice,5,2)", {{"LISTPRICE", "123.45"}}, "*****"},
         // Blank numbers are blanks, which sort before every number.
         {"STR(Year,12,0)", {}, std::string(12, ' ')},
