@@ -32,6 +32,13 @@ const Video kVideos[] = {
     {"star trek", 1995, "19.95", {}},            {"Zardoz", 1974, "3", {}},
 };
 
+// Criteria of the given levels, each stored as the Search window stores its rows.
+SearchCriteria criteriaOf(const rv::app::ShortDateFormat& dates, std::initializer_list<SearchLevelRows> levels) {
+    SearchCriteria c;
+    for (const SearchLevelRows& level : levels) EXPECT_TRUE(storeLevel(c, level, dates).ok());
+    return c;
+}
+
 class RecordSearchTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -145,11 +152,8 @@ TEST_F(RecordSearchTest, TheFilterReadsNumbersAndDatesOfTheTable) {
     SearchLevelRows second;
     second.cell(35) = "< 01/01/1991";
     second.comparison(35) = RowComparison::Less;
-    SearchCriteria c;
-    ASSERT_TRUE(storeLevel(c, rows, dates).ok());
-    ASSERT_TRUE(storeLevel(c, second, dates).ok());
     RecordSearch search(t);
-    ASSERT_TRUE(search.start(c));
+    ASSERT_TRUE(search.start(criteriaOf(dates, {rows, second})));
     // 19.95 exactly; or purchased before 1991, blank dates included.
     EXPECT_EQ(shown(), (std::vector<int>{1, 2, 5, 6, 7, 8, 9, 10}));
 }
@@ -304,11 +308,8 @@ TEST(SearchInALargeTable, TheRecordsFoundAreTheOnesTheCriteriaDescribe) {
     first.comparison(11) = RowComparison::Range;
     second.cell(35) = "< 01/01/2003";
     second.comparison(35) = RowComparison::Less;
-    SearchCriteria c;
-    ASSERT_TRUE(storeLevel(c, first, dates).ok());
-    ASSERT_TRUE(storeLevel(c, second, dates).ok());
     RecordSearch search(t);
-    ASSERT_TRUE(search.start(c));
+    ASSERT_TRUE(search.start(criteriaOf(dates, {first, second})));
 
     // appendVideos: Title titleOf(i), Year 1900 + i % 100, PurchDate 2000 + i % 20 / 1 + i % 12 / 1 + i % 28.
     std::vector<int> expected;
