@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QHelpContentWidget>
 #include <QHelpIndexWidget>
 #include <QHelpSearchQueryWidget>
@@ -28,6 +29,7 @@
 #include "gui/app/TMain.h"
 #include "gui/browse/TViewConfig.h"
 #include "gui/browse/Viewer.h"
+#include "gui/browse/ViewerGrid.h"
 #include "gui/db/TMySortOrder.h"
 #include "gui/edit/RecordPrintout.h"
 #include "gui/edit/TMyEdit.h"
@@ -120,7 +122,7 @@ bool viewer(const QString& dir) {
     }
     rv::gui::TMain main(onScreen(QSize(1280, 1024)));
     rv::gui::installRecordEditor(main);
-    rv::gui::installViewer(main);
+    rv::gui::ViewerGrid* grid = rv::gui::installViewer(main);
     main.resize(900, 600);
     main.show();
     if (!QTest::qWaitForWindowExposed(&main)) return false;
@@ -129,6 +131,16 @@ bool viewer(const QString& dir) {
     for (int m = 0; m < 3; ++m) {
         main.menuItem(QString::fromLatin1(modes[m]))->trigger();
         ok &= save(main, dir + QStringLiteral("/viewer_mode%1.png").arg(m + 1));
+    }
+    // The grid's cells at each screen size, and its last columns (the check boxes of Viewed).
+    const std::pair<QAction*, const char*> sizes[] = {
+        {main.N640x480, "640"}, {main.N800x600, "800"}, {main.N1024x768, "1024"}, {main.N1280x1024, "1280"}};
+    for (const auto& [item, name] : sizes) {
+        item->trigger();
+        grid->horizontalScrollBar()->setValue(0);
+        ok &= save(main, dir + QStringLiteral("/viewer_") + QString::fromLatin1(name) + QStringLiteral(".png"));
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        ok &= save(main, dir + QStringLiteral("/viewer_") + QString::fromLatin1(name) + QStringLiteral("_right.png"));
     }
     rv::gui::TViewConfig w(main.settings(), main.scaleFactor(), &main);
     w.show();
