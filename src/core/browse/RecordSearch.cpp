@@ -84,7 +84,7 @@ void setRecordFilter(Table& table, SearchCriteria criteria) {
 bool RecordSearch::start(const SearchCriteria& candidate) {
     if (!table_.isOpen() || candidate.empty()) return false;
     setRecordFilter(table_, candidate);
-    if (table_.recordCount() == 0) {
+    if (table_.rowsFound(1) == 0) {
         // Nothing matched: back to what was shown before.
         if (inForce_)
             install();

@@ -126,7 +126,7 @@ void RecordOrder::clear() {
     pending_.clear();
     stale_.clear();
     visible_.clear();
-    visibleValid_ = false;
+    dropRows();
     built_ = false;
 }
 
@@ -149,7 +149,7 @@ void RecordOrder::add(int r, std::string_view record) {
 void RecordOrder::finish() {
     if (key_) sortByKeys(order_, keys_.data(), size_t(keyLength()));
     built_ = true;
-    visibleValid_ = false;
+    dropRows();
 }
 
 void RecordOrder::adopt(int count, const std::vector<mdx::TagEntry>& entries, const std::vector<char>& deleted) {
@@ -160,7 +160,7 @@ void RecordOrder::adopt(int count, const std::vector<mdx::TagEntry>& entries, co
         if (!deleted[e.recno]) order_.push_back(int(e.recno));
     }
     built_ = true;
-    visibleValid_ = false;
+    dropRows();
 }
 
 void RecordOrder::adoptKeys(int count, std::string keysByRecord, const std::vector<uint32_t>& order,
@@ -172,7 +172,7 @@ void RecordOrder::adoptKeys(int count, std::string keysByRecord, const std::vect
     for (uint32_t r : order)
         if (!deleted[r]) order_.push_back(int(r));
     built_ = true;
-    visibleValid_ = false;
+    dropRows();
 }
 
 bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted, const Walk& walk, KeySource later) {
@@ -197,7 +197,7 @@ bool RecordOrder::adoptLeaves(int count, const std::vector<uint32_t>& deleted, c
     later_ = std::move(later);
     laterCount_ = count;
     built_ = true;
-    visibleValid_ = false;
+    dropRows();
     return true;
 }
 
@@ -228,7 +228,7 @@ void RecordOrder::needKeys() {
     });
     std::sort(order_.begin(), order_.end());
     sortByKeys(order_, keys_.data(), kl);
-    visibleValid_ = false;
+    dropRows();
 }
 
 void RecordOrder::grow(int count) {
@@ -252,12 +252,12 @@ void RecordOrder::computeKey(int r, std::string_view record) {
 
 void RecordOrder::addAppended(int r) {
     pending_.push_back(r);
-    visibleValid_ = false;
+    dropRows();
 }
 
 void RecordOrder::markDeleted(int r) {
     stale_.push_back(r);
-    visibleValid_ = false;
+    dropRows();
 }
 
 bool RecordOrder::less(int a, int b) {
@@ -277,7 +277,7 @@ void RecordOrder::settle() {
         std::sort(stale_.begin(), stale_.end());
         std::erase_if(order_, [this](int r) { return std::binary_search(stale_.begin(), stale_.end(), r); });
         stale_.clear();
-        visibleValid_ = false;
+        dropRows();
     }
 }
 
@@ -294,7 +294,7 @@ void RecordOrder::mergePending() {
         order_.insert(order_.end(), pending_.begin(), pending_.end());  // numbers only grow
     }
     pending_.clear();
-    visibleValid_ = false;
+    dropRows();
 }
 
 void RecordOrder::erase(int r) {
@@ -302,7 +302,7 @@ void RecordOrder::erase(int r) {
     settle();
     auto it = std::lower_bound(order_.begin(), order_.end(), r, [this](int a, int b) { return before(a, b); });
     if (it != order_.end() && *it == r) order_.erase(it);
-    visibleValid_ = false;
+    dropRows();
 }
 
 void RecordOrder::insert(int r) {
@@ -310,7 +310,7 @@ void RecordOrder::insert(int r) {
     settle();
     auto it = std::lower_bound(order_.begin(), order_.end(), r, [this](int a, int b) { return before(a, b); });
     order_.insert(it, r);
-    visibleValid_ = false;
+    dropRows();
 }
 
 const std::vector<int>& RecordOrder::rows(const Accepts& accepts) {
@@ -321,6 +321,26 @@ const std::vector<int>& RecordOrder::rows(const Accepts& accepts) {
         for (int r : order_)
             if (accepts(r)) visible_.push_back(r);
         visibleValid_ = true;
+        partial_ = false;
+    }
+    return visible_;
+}
+
+const std::vector<int>& RecordOrder::firstRows(size_t n, const Accepts& accepts) {
+    settle();
+    if (visibleValid_) return visible_;
+    if (!partial_) {
+        visible_.clear();
+        scanned_ = 0;
+        partial_ = true;
+    }
+    while (visible_.size() < n && scanned_ < order_.size()) {
+        const int r = order_[scanned_++];
+        if (accepts(r)) visible_.push_back(r);
+    }
+    if (scanned_ == order_.size()) {
+        visibleValid_ = true;  // every record was asked: the rows are complete
+        partial_ = false;
     }
     return visible_;
 }

@@ -83,7 +83,7 @@ public:
     size_t deletedSinceSettled() const { return stale_.size(); }
     void erase(int recNo);   // takes a record out now (settling first)
     void insert(int recNo);  // puts a record in its place now (settling first)
-    void invalidateRows() { visibleValid_ = false; }
+    void invalidateRows() { dropRows(); }
     // Whether rows(accepts) would give the filtered rows it kept, without asking `accepts`.
     bool rowsKept() const { return visibleValid_; }
 
@@ -95,6 +95,11 @@ public:
     const std::vector<int>& order() const { return order_; }  // as it stands, stale ones included
     // The settled order, filtered by `accepts` when one is given (kept until invalidated).
     const std::vector<int>& rows(const Accepts& accepts);
+    // The first n of those rows (fewer when there are not so many), asking `accepts` in the
+    // order only as far as needed; the rows found are kept and later calls go on from there
+    // until every record was asked, when they are the rows (rowsKept()).  The same `accepts`
+    // must be given each time until the rows are invalidated.
+    const std::vector<int>& firstRows(size_t n, const Accepts& accepts);
     // Record a before record b: by key, equal keys by number.
     bool less(int a, int b);
     // Position of record r's place in `rows` (where it is, or where it would be).
@@ -124,7 +129,13 @@ private:
     std::vector<int> pending_;    // live records appended since the order was last settled
     std::vector<int> stale_;      // records deleted since, still in order_ until it is settled
     std::vector<int> visible_;    // order_ filtered, built on demand
-    bool visibleValid_ = false;
+    bool visibleValid_ = false;   // visible_ holds every row
+    bool partial_ = false;        // visible_ holds the rows among order_'s first scanned_
+    size_t scanned_ = 0;
+    void dropRows() {
+        visibleValid_ = false;
+        partial_ = false;
+    }
     bool built_ = false;
 };
 

@@ -152,6 +152,8 @@ struct Table::Impl {
     Filter filter;
     RecordTest recordTest;                   // the filter's test on bytes (see setFilter)
     std::vector<FieldInfo> recordTestFields;  // the field layout it was given for
+    bool recordTestFits = false;              // the layout is still that one
+    std::string scratch;                      // a record read for the record test
 
     // ---- Position and editing ----
     int cur = 0;
@@ -266,6 +268,7 @@ struct Table::Impl {
         const size_t mapLength = bytes.size();
         if (mapLength == 0) throw DatabaseError("The file " + inQuotes(path) + " is empty; it is not a dBase table.");
         layout = dbf::parseHeader(bytes, path.string());
+        recordTestFits = recordTest && sameFields(recordTestFields, layout.fields);
         file.setRecordLayout(layout.headerLength, layout.recordLength);
         // Bytes after the counted records are no records: the end mark, padding other
         // programs leave, or a record whose append was interrupted before the header counted
@@ -755,7 +758,7 @@ struct Table::Impl {
     // Asks the filter's record test about every live record, on two threads when the table
     // is large.  False, and nothing asked, without a test for the layout as it is.
     bool testRecords(std::vector<char>& accepted) {
-        if (!recordTest || !sameFields(recordTestFields, layout.fields)) return false;
+        if (!recordTest || !recordTestFits) return false;
         forEachRecordInTwo([&](int r, const char* data) {
             if (data[0] != dbf::kDeletedFlag) accepted[size_t(r)] = recordTest(data) ? 1 : 0;
         });
@@ -767,6 +770,42 @@ struct Table::Impl {
             return x.name == y.name && x.type == y.type && x.length == y.length && x.decimals == y.decimals &&
                    x.offset == y.offset;
         });
+    }
+
+    // The rows as far as the first n while a filter's rows are still to be found on a large
+    // table: the filter is asked in the order only as far as needed, so that a first screen
+    // of rows needs no pass over the whole file.  All the rows otherwise.
+    const std::vector<int>& firstRows(size_t n) {
+        if (filter && !ord.built() && file.isOpen()) {  // as rows() takes or builds the order
+            if (!orderFromCurrentIndex()) return buildOrderAndFilter();
+            moveFirst();
+        }
+        if (!findsRowsLater()) return rows();
+        // The records are read one by one with pread rather than through the table's
+        // mapping: records far apart in the file would each map the pages around them.
+        return ord.firstRows(n, [this](int r) {
+            if (inBatch(r)) return recordTest(batched(r));
+            scratch.resize(recLen());
+            readAll(fd(), scratch.data(), recLen(), file.recordOffset(r), path);
+            return recordTest(scratch.data());
+        });
+    }
+    // Whether the filter's rows are found only as far as they are asked for (see firstRows):
+    // a filter with its record test (whose whole pass is the one worth avoiding) on a table
+    // whose order is there and whose rows are not all found yet.
+    bool findsRowsLater() const {
+        constexpr int kRecordsWorthFindingLater = 20000;
+        return filter && recordTest && recordTestFits && count >= kRecordsWorthFindingLater && ord.built() &&
+               !ord.rowsKept();
+    }
+    // Where record r lies among the rows found so far, or nothing.
+    std::optional<size_t> placeInFound(int r) {
+        const auto& found = firstRows(0);
+        for (const size_t i : {placeHint, placeHint + 1, placeHint - 1})
+            if (i < found.size() && found[i] == r) return placeHint = i;
+        const auto it = std::find(found.begin(), found.end(), r);
+        if (it == found.end()) return std::nullopt;
+        return placeHint = size_t(it - found.begin());
     }
 
     const std::vector<int>& keepAccepted(const std::vector<char>& accepted) {
@@ -801,7 +840,7 @@ struct Table::Impl {
     size_t placeHint = 0;  // see placeOf
 
     void moveFirst() {
-        const auto& R = rows();
+        const auto& R = firstRows(1);
         cur = R.empty() ? 0 : R.front();
         placeHint = 0;
         atBof = true;
@@ -814,7 +853,10 @@ struct Table::Impl {
     void step(int direction) {
         requireOpen();
         checkBrowse();
-        const auto& R = rows();
+        // Among the rows found so far when the current record is one of them (one more is
+        // found for a step forward), else among all the rows.
+        const std::optional<size_t> found = findsRowsLater() ? placeInFound(cur) : std::nullopt;
+        const auto& R = found ? firstRows(*found + 2) : rows();
         if (R.empty()) {
             cur = 0;
             atEof = atBof = true;
@@ -1368,6 +1410,14 @@ bool Table::bof() const {
 
 int Table::recordCount() { return isOpen() ? int(d_->rows().size()) : 0; }
 
+bool Table::rowsComplete() {
+    if (!isOpen()) return true;
+    d_->firstRows(0);  // the order, when it is still to be taken or built
+    return !d_->findsRowsLater();
+}
+
+int Table::rowsFound(int wanted) { return isOpen() ? int(d_->firstRows(size_t(std::max(wanted, 0))).size()) : 0; }
+
 int Table::recNo() const {
     if (d_->state == State::Insert) return 0;
     d_->ensureOrder();
@@ -1388,8 +1438,9 @@ bool Table::moveToRecNo(int r) {
 bool Table::moveToRow(int row) {
     d_->requireOpen();
     d_->checkBrowse();
-    const auto& R = d_->rows();
-    if (row < 0 || size_t(row) >= R.size()) return false;
+    if (row < 0) return false;
+    const auto& R = d_->firstRows(size_t(row) + 1);
+    if (size_t(row) >= R.size()) return false;
     d_->cur = R[size_t(row)];
     d_->placeHint = size_t(row);
     d_->atEof = d_->atBof = false;
@@ -1401,6 +1452,8 @@ int Table::currentRow() { return isOpen() && d_->cur != 0 ? rowOf(d_->cur) : -1;
 
 int Table::rowOf(int recNo) {
     if (!isOpen() || recNo < 1 || recNo > d_->count) return -1;
+    if (d_->findsRowsLater())
+        if (const std::optional<size_t> i = d_->placeInFound(recNo)) return int(*i);
     const auto& R = d_->rows();
     const size_t i = d_->placeOf(R, recNo);
     return i < R.size() && R[i] == recNo ? int(i) : -1;
@@ -1417,9 +1470,9 @@ std::vector<int> Table::recordsWhere(const Filter& test) {
 }
 
 int Table::recNoAtRow(int row) {
-    if (!isOpen()) return 0;
-    const auto& R = d_->rows();
-    return row >= 0 && size_t(row) < R.size() ? R[size_t(row)] : 0;
+    if (!isOpen() || row < 0) return 0;
+    const auto& R = d_->firstRows(size_t(row) + 1);
+    return size_t(row) < R.size() ? R[size_t(row)] : 0;
 }
 
 std::string Table::valueAt(int r, int field) const {
@@ -1616,6 +1669,7 @@ void Table::setFilter(Filter filter, RecordTest test) {
     d_->filter = std::move(filter);
     d_->recordTest = std::move(test);
     d_->recordTestFields = d_->layout.fields;
+    d_->recordTestFits = bool(d_->recordTest);
     d_->ord.invalidateRows();
     if (isOpen()) d_->moveFirst();
     d_->notify(Event::DataChanged);

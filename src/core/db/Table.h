@@ -170,6 +170,14 @@ public:
     bool eof() const;
     bool bof() const;
     int recordCount();   // visible records (deleted and filter-rejected ones not counted)
+    // While a filter with its record test is in force on a large table, its rows are found
+    // only as far as they are asked for: the first row, a row by number, a step from a row
+    // found, the row of a record found.  rowsFound(n) finds the first n (fewer when there are
+    // not so many) and says how many are found; rowsComplete() tells whether every row is
+    // known.  Anything else about the rows (their count, the last, a record not found yet)
+    // finds them all, as does a change to the table.
+    bool rowsComplete();
+    int rowsFound(int wanted);
     int recNo() const;   // 1-based physical record number of the current record, 0 for none
     bool moveToRecNo(int recNo);  // false (and no move) when deleted, rejected or out of range
 

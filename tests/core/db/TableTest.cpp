@@ -759,3 +759,81 @@ TEST(Table, PassesOverLargeTablesGiveTheSameResultOnTwoThreads) {
     t.setFilter(filter);  // the same filter asked record by record
     EXPECT_EQ(titles(t), wantFiltered);
 }
+
+TEST(Table, AFilterOnALargeTableFindsItsRowsOnlyAsFarAsTheyAreAskedFor) {
+    TempDir dir;
+    const int n = 30000;
+    const fs::path p = dir / "V.DBF";
+    Table t;
+    openNewVideoTable(t, p);
+    {
+        Table::AppendBatch batch(t);
+        appendVideos(t, 1, n);
+        batch.end();
+    }
+    t.orderBy("Upper(Left(Title,40))");
+    // Titles ending in 3: every tenth record.
+    std::vector<int> want;
+    for (int i = 3; i <= n; i += 10) want.push_back(i);
+    auto upper = [](std::string s) {
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::stable_sort(want.begin(), want.end(), [&](int a, int b) { return upper(titleOf(a)) < upper(titleOf(b)); });
+    const FieldInfo title = t.fieldInfo(t.fieldIndex("Title"));
+    auto endsInThree = [](std::string_view text) {
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        return !text.empty() && text.back() == '3';
+    };
+    int asked = 0;
+    auto install = [&] {
+        t.setFilter([&](Table& tb) { return ++asked, endsInThree(tb.asString("Title")); },
+                    [&](const char* record) {
+                        return endsInThree(std::string_view(record + title.offset, size_t(title.length)));
+                    });
+    };
+    install();
+
+    // The first row, a row by number, steps and the current row look at the start only.
+    EXPECT_FALSE(t.rowsComplete());
+    EXPECT_EQ(t.recNo(), want[0]);
+    EXPECT_EQ(t.rowsFound(5), 5);
+    EXPECT_EQ(t.recNoAtRow(3), want[3]);
+    t.next();
+    t.next();
+    EXPECT_EQ(t.recNo(), want[2]);
+    EXPECT_EQ(t.currentRow(), 2);
+    t.prior();
+    EXPECT_EQ(t.recNo(), want[1]);
+    EXPECT_TRUE(t.moveToRow(4));
+    EXPECT_EQ(t.recNo(), want[4]);
+    EXPECT_FALSE(t.rowsComplete());
+    EXPECT_LT(asked, 200) << "only the beginning of the order was looked at";
+
+    // The count finds them all: the same rows, in the same order.
+    EXPECT_EQ(t.recordCount(), int(want.size()));
+    EXPECT_TRUE(t.rowsComplete());
+    std::vector<int> rows;
+    for (int row = 0; row < t.rowCount(); ++row) rows.push_back(t.recNoAtRow(row));
+    EXPECT_EQ(rows, want);
+    EXPECT_EQ(t.currentRow(), 4);
+
+    // A record changed while the rows are still being found: the rows follow the change.
+    install();
+    EXPECT_EQ(t.rowsFound(3), 3);
+    ASSERT_TRUE(t.moveToRecNo(want[1]));
+    t.edit();
+    t.setString("Title", "No longer matching");
+    t.post();
+    EXPECT_EQ(t.rowsFound(2), 2);
+    EXPECT_EQ(t.recNoAtRow(1), want[2]);
+    EXPECT_EQ(t.recordCount(), int(want.size()) - 1);
+    // The last row and a record not found yet find every row.
+    install();
+    t.last();
+    EXPECT_EQ(t.recNo(), want.back());
+    EXPECT_TRUE(t.rowsComplete());
+    install();
+    EXPECT_EQ(t.rowOf(want[want.size() / 2]), int(want.size() / 2) - 1);  // want[1] is gone
+    EXPECT_TRUE(t.rowsComplete());
+}
