@@ -85,6 +85,26 @@ inline fs::path videoTable(const fs::path& path, const std::vector<std::string>&
     return path;
 }
 
+// A video table of n records titled title(i) for i = 1..n, written a block at a time.
+inline fs::path largeVideoTable(const fs::path& path, int n, const std::function<std::string(int)>& title) {
+    rv::db::Table::createVideoTable(path);
+    rv::db::Table t;
+    t.setPath(path);
+    t.open();
+    {
+        rv::db::Table::AppendBatch batch(t);
+        for (int i = 1; i <= n; ++i) {
+            t.append();
+            t.setString("Title", title(i));
+            t.setNumber("Year", 1900 + i % 100);
+            t.post();
+        }
+        batch.end();
+    }
+    t.close();
+    return path;
+}
+
 // A dBase table that is not a video table.
 inline fs::path foreignTable(const fs::path& path) {
     rv::db::Table::create(path, {{"NAME", rv::db::FieldKind::Text, 20}, {"AGE", rv::db::FieldKind::Whole, 0}});

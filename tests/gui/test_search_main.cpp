@@ -15,6 +15,7 @@
 #include "gui/app/TMain.h"
 #include "gui/browse/TMyLocateDlg.h"
 #include "gui/browse/TMySearch.h"
+#include "gui/browse/VideoTableModel.h"
 #include "gui/browse/Viewer.h"
 #include "gui/browse/ViewerGrid.h"
 #include "gui/edit/TMyEdit.h"
@@ -26,11 +27,17 @@ using rvtest::Sandbox;
 
 namespace {
 
+// Title of generated record i: every tenth one a "Star".
+std::string generatedTitle(int i) { return (i % 10 == 0 ? "Star " : "Night ") + std::to_string(i); }
+
 // The main window in mode 2 (lettered buttons too) over FILMS.DBF, with the editor, the
-// viewer and the finding commands installed.
+// viewer and the finding commands installed.  FILMS.DBF holds five films, or that many
+// generated records (generatedTitle).
 struct Program {
-    Program() {
-        db = rvtest::videoTable(sb.root() / "FILMS.DBF", {"Star Wars", "Vertigo", "Lone Star", "Alien", "Stargate"});
+    explicit Program(int generated = 0) {
+        db = generated ? rvtest::largeVideoTable(sb.root() / "FILMS.DBF", generated, generatedTitle)
+                       : rvtest::videoTable(sb.root() / "FILMS.DBF",
+                                            {"Star Wars", "Vertigo", "Lone Star", "Alien", "Stargate"});
         other = rvtest::videoTable(sb.root() / "OTHER.DBF", {"Casablanca"});
         sb.writeProgramIni({{"Last Database", db.string()}, {"Button Bar", "2"}});
         rv::gui::MainOptions options;
@@ -104,6 +111,36 @@ private slots:
         QCOMPARE(w.CountLabel->text(), QStringLiteral("5"));
         QCOMPARE(p.gridRows(), 5);
         QCOMPARE(w.search().criteria(), rvtest::titleCriteria("star"));
+    }
+
+    void aSearchOfALargeTableShowsItsFirstRowsThenTheCount() {
+        // Large enough for the search's rows to be found as far as the first screen needs
+        // them, the rest after the grid painted those.
+        Program p(30000);
+        TMain& w = *p.main;
+        QCOMPARE(w.CountLabel->text(), QStringLiteral("30000"));
+        auto* model = qobject_cast<rv::gui::VideoTableModel*>(p.grid->model());
+        QVERIFY(model);
+        QSignalSpy completed(model, &rv::gui::VideoTableModel::rowsCompleted);
+        searchTitles(w, QStringLiteral("star"));
+        QVERIFY(w.searchInForce());
+        QTRY_COMPARE(w.CountLabel->text(), QStringLiteral("3000"));
+        QCOMPARE(completed.count(), 1);  // the first rows came first
+        QCOMPARE(p.gridRows(), 3000);
+        QCOMPARE(w.table().recNo(), 10);  // in record order
+
+        // Ctrl+End in the grid reaches the last match; the row indicator follows.
+        p.grid->setFocus();
+        QTest::keyClick(p.grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(p.grid->currentIndex().row(), 2999);
+        QCOMPARE(w.table().recNo(), 30000);
+
+        // A second search while the first is in force, then End Search: every record again.
+        searchTitles(w, QStringLiteral("night 2999"));
+        QTRY_COMPARE(w.CountLabel->text(), QStringLiteral("10"));  // 2999 and 29991 .. 29999
+        QTest::mouseClick(w.EndSearchButton, Qt::LeftButton);
+        QTRY_COMPARE(w.CountLabel->text(), QStringLiteral("30000"));
+        QCOMPARE(p.gridRows(), 30000);
     }
 
     void exportWritesTheSearchOrTheEntireDatabaseAndKeepsTheSearch() {

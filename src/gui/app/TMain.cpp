@@ -627,9 +627,15 @@ void TMain::changeEvent(QEvent* event) {
 }
 
 void TMain::DisplayCount() {
+    // While a large table's search rows are still being found, the count waits for them
+    // (the viewer calls again when they are all known).
     int count = 0;
-    if (table().isOpen()) runCommand([&] { count = table().recordCount(); });
-    CountLabel->setText(QString::number(count));
+    bool known = true;
+    if (table().isOpen()) runCommand([&] {
+            known = table().rowsComplete();
+            if (known) count = table().recordCount();
+        });
+    CountLabel->setText(known ? QString::number(count) : QString());
 }
 
 void TMain::DoFileSpecific() {

@@ -1,6 +1,9 @@
 #include "gui/browse/VideoTableModel.h"
 
+#include <QTimer>
+
 #include "core/app/Cp1252.h"
+#include "core/db/DatabaseError.h"
 #include "core/db/Table.h"
 #include "gui/common/Text.h"
 
@@ -15,7 +18,49 @@ VideoTableModel::VideoTableModel(Table& table, QObject* parent) : QAbstractTable
 
 VideoTableModel::~VideoTableModel() { table_.unsubscribe(subscription_); }
 
-void VideoTableModel::refreshCount() { rows_ = table_.isOpen() ? table_.rowCount() : 0; }
+void VideoTableModel::refreshCount() {
+    // A first screen's rows, more than the tallest grid shows.
+    constexpr int kFirstRows = 64;
+    pending_ = false;
+    if (!table_.isOpen()) {
+        rows_ = 0;
+        return;
+    }
+    if (table_.rowsComplete()) {
+        rows_ = table_.rowCount();
+        return;
+    }
+    rows_ = table_.rowsFound(kFirstRows);
+    pending_ = !table_.rowsComplete();
+    if (!pending_) {
+        rows_ = table_.rowCount();
+        return;
+    }
+    // Without a paint to ask for them (the grid hidden), the rest come a moment later.
+    constexpr int kLatestCompletionMs = 100;
+    QTimer::singleShot(kLatestCompletionMs, this, &VideoTableModel::completeRows);
+}
+
+void VideoTableModel::completeRows() {
+    if (!pending_) return;
+    pending_ = false;
+    int all = rows_;
+    try {
+        all = table_.isOpen() ? table_.rowCount() : 0;
+    } catch (const rv::db::DatabaseError& e) {
+        if (onError_) onError_(toQ(e.what()));
+    }
+    if (all > rows_) {
+        beginInsertRows(QModelIndex(), rows_, all - 1);
+        rows_ = all;
+        endInsertRows();
+    } else if (all != rows_) {
+        beginResetModel();
+        rows_ = all;
+        endResetModel();
+    }
+    emit rowsCompleted();
+}
 
 void VideoTableModel::setColumns(std::vector<rv::browse::ViewerColumn> columns) {
     beginResetModel();
@@ -38,6 +83,8 @@ void VideoTableModel::setEditable(bool editable) {
 }
 
 void VideoTableModel::tableEvent(int event) {
+    // A move to a row past the first ones, or a count, found every row on the table's side.
+    if (pending_ && table_.isOpen() && table_.rowsComplete()) completeRows();
     switch (Table::Event(event)) {
     case Table::Event::RecordMoved:
         if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);  // the row indicator moves

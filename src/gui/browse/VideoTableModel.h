@@ -49,9 +49,20 @@ public:
     // Called with the error text when an in-place edit cannot be stored.
     void setErrorHandler(std::function<void(const QString&)> handler) { onError_ = std::move(handler); }
 
+    // While the table finds a search's rows only as far as they are asked for (a large
+    // table), the model holds the rows of a first screen; the rest are found by
+    // completeRows(), which the grid asks for once it has painted them (a moment later
+    // without a paint, or at once when more rows are wanted).
+    bool rowsPending() const { return pending_; }
+    void completeRows();
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && pending_; }
+    void fetchMore(const QModelIndex&) override { completeRows(); }
+
 signals:
     // The table's current record moved (navigator, editor, locate): the grid follows.
     void currentRowChanged(int row);
+    // Every row is known again after a time of rows pending: the count can be shown.
+    void rowsCompleted();
 
 private:
     void tableEvent(int event);
@@ -61,6 +72,7 @@ private:
     std::vector<rv::browse::ViewerColumn> columns_;
     std::vector<int> tableFields_;  // table field index of each column, -1 when missing
     int rows_ = 0;
+    bool pending_ = false;  // rows_ are the first rows only (see rowsPending)
     bool editable_ = false;
     int subscription_ = -1;
     std::function<void(const QString&)> onError_;

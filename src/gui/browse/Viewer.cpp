@@ -24,6 +24,7 @@ ViewerGrid* installViewer(MainHost& main) {
             for (const std::string& e : editor->lists().viewerList(field)) entries << toQ(e);
         return entries;
     });
+    QObject::connect(model, &VideoTableModel::rowsCompleted, main.widget(), [&main] { main.DisplayCount(); });
     main.setViewerOptionsHandler([&main, grid, model] { grid->applyOptions(*model, main.settings(), main.browseMode()); });
     QObject::connect(grid, &ViewerGrid::recordActivated, main.widget(), [&main, model](int row) {
         model->moveToRow(row);

@@ -228,6 +228,17 @@ void ViewerGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     }
 }
 
+void ViewerGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (auto* m = qobject_cast<VideoTableModel*>(model()); m && m->rowsPending())
+        QMetaObject::invokeMethod(m, &VideoTableModel::completeRows, Qt::QueuedConnection);
+}
+
+void ViewerGrid::keyPressEvent(QKeyEvent* event) {
+    if (auto* m = qobject_cast<VideoTableModel*>(model()); m && m->rowsPending()) m->completeRows();
+    QTableView::keyPressEvent(event);
+}
+
 void ViewerGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     QModelIndex index = indexAt(event->position().toPoint());
     auto* m = qobject_cast<VideoTableModel*>(model());

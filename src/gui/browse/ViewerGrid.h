@@ -46,6 +46,11 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Once the first rows of a search are painted, asks for the rest (see
+    // VideoTableModel::rowsPending) at the next turn of the event loop.
+    void paintEvent(QPaintEvent* event) override;
+    // A key that moves the cursor goes among every row, so pending rows are found first.
+    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
