@@ -24,10 +24,12 @@
 // evaluated over the records when the order is first needed and kept current in memory while
 // records change), or in record-number order when no tag is selected.  When the .MDX records
 // that it was written from exactly the records the file holds now (mdx::Freshness), the order
-// is taken from the tag's leaves instead of the records; the result is the same.  Deleted records and,
-// while a record filter is installed, records the filter rejects are skipped by every walk,
-// count and row.  The .MDX file is rewritten from the records by flush()/close() after
-// changes.  The file itself is TableFile.h's, the order RecordOrder.h's.
+// is taken from the index file (its order record, else the tag's leaves) instead of the
+// records; the result is the same.  Deleted records and, while a record filter is
+// installed, records the filter rejects are skipped by every walk, count and row (on a large
+// table a filter given with its test on record bytes finds its rows only as far as they are
+// asked for: see rowsFound).  The .MDX file is rewritten from the records by flush()/close()
+// after changes.  The file itself is TableFile.h's, the order RecordOrder.h's.
 
 #include <cstdint>
 #include <filesystem>
