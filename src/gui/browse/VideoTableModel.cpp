@@ -20,7 +20,7 @@ VideoTableModel::~VideoTableModel() { table_.unsubscribe(subscription_); }
 
 void VideoTableModel::refreshCount() {
     // A first screen's rows, more than the tallest grid shows.
-    constexpr int kFirstRows = 64;
+    constexpr int kFirstRows = 48;
     pending_ = false;
     if (!table_.isOpen()) {
         rows_ = 0;

@@ -161,6 +161,7 @@ void ViewerGrid::applyOptions(VideoTableModel& model, const rv::app::Settings& s
     rowLines_ = s.rowLines;
     columnLines_ = s.columnLines;
     horizontalHeader()->setVisible(s.gridShowTitles);
+    const bool sameEditing = model.editable() == editing;
     model.setEditable(editing);
     if (editing) {
         setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -191,13 +192,16 @@ void ViewerGrid::applyOptions(VideoTableModel& model, const rv::app::Settings& s
         QStringLiteral("QHeaderView::section { background-color: %1; color: %2; border: 1px solid #606060; "
                        "border-left: none; border-top: none; padding: 1px 3px; }")
             .arg(titleColor.name(), titleText.name());
-    horizontalHeader()->setStyleSheet(headerStyle);
-    verticalHeader()->setStyleSheet(headerStyle);
+    // Setting a style sheet polishes the header again even when it is the same one.
+    if (horizontalHeader()->styleSheet() != headerStyle) horizontalHeader()->setStyleSheet(headerStyle);
+    if (verticalHeader()->styleSheet() != headerStyle) verticalHeader()->setStyleSheet(headerStyle);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
 
     // Columns: order, titles and widths in characters of the cell font.
-    model.setColumns(rv::browse::viewerColumns(s));
+    // Applied again unchanged (as after a search), the columns keep the model as it is.
+    if (auto columns = rv::browse::viewerColumns(s); !sameEditing || columns != model.columns())
+        model.setColumns(std::move(columns));
     const int charWidth = fm.averageCharWidth();
     for (int c = 0; c < model.columnCount(); ++c)
         setColumnWidth(c, model.columns()[size_t(c)].width * charWidth + 8);
