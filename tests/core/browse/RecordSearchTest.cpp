@@ -295,11 +295,7 @@ TEST(SearchInALargeTable, TheRecordsFoundAreTheOnesTheCriteriaDescribe) {
     Table t;
     rv::db::test::openNewVideoTable(t, dir / "V.DBF");
     const int n = 30000;
-    {
-        Table::AppendBatch batch(t);
-        rv::db::test::appendVideos(t, 1, n);
-        batch.end();
-    }
+    rv::db::test::appendVideosInBlocks(t, 1, n);
     t.orderBy("UPPER(TITLE)");
     rv::app::ShortDateFormat dates;  // mm/dd/yyyy
     SearchLevelRows first, second;

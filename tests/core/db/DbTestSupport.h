@@ -87,6 +87,13 @@ inline void appendVideos(Table& t, int from, int to) {
     }
 }
 
+// appendVideos a block at a time, for tables of many records.
+inline void appendVideosInBlocks(Table& t, int from, int to) {
+    Table::AppendBatch batch(t);
+    appendVideos(t, from, to);
+    batch.end();
+}
+
 // A closed video table at dir/name holding n generated records.
 inline fs::path videoTable(const fs::path& dir, const std::string& name, int n) {
     fs::path p = dir / name;

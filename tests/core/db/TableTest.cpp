@@ -707,9 +707,7 @@ TEST(Table, PassesOverLargeTablesGiveTheSameResultOnTwoThreads) {
     {
         Table t;
         openNewVideoTable(t, p);
-        Table::AppendBatch batch(t);
-        appendVideos(t, 1, n);
-        batch.end();
+        appendVideosInBlocks(t, 1, n);
         for (int r = 5; r <= n; r += 9) {
             ASSERT_TRUE(t.moveToRecNo(r));
             t.deleteRecord();
@@ -766,11 +764,7 @@ TEST(Table, AFilterOnALargeTableFindsItsRowsOnlyAsFarAsTheyAreAskedFor) {
     const fs::path p = dir / "V.DBF";
     Table t;
     openNewVideoTable(t, p);
-    {
-        Table::AppendBatch batch(t);
-        appendVideos(t, 1, n);
-        batch.end();
-    }
+    appendVideosInBlocks(t, 1, n);
     t.orderBy("Upper(Left(Title,40))");
     // Titles ending in 3: every tenth record.
     std::vector<int> want;
