@@ -29,3 +29,18 @@ seconds() {
   end=$(now)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
 }
+
+# sqlite_videos CSV DB [typed]: the generated collection's CSV imported into the table v of the
+# sqlite3 database DB, its forty columns untyped, or with "typed" the numbers as INTEGER and
+# REAL (for queries that compare them).
+sqlite_videos() {
+  local year=year runtime=runtime listprice=listprice purchprice=purchprice
+  if [ "${3:-}" = typed ]; then
+    year="year INTEGER" runtime="runtime INTEGER" listprice="listprice REAL" purchprice="purchprice REAL"
+  fi
+  sqlite3 "$2" "CREATE TABLE v(title,star1,star2,star3,star4,star5,star6,producer,director,releasedby,$year,\
+$runtime,rating,category,picture,sound,format,personalra,medianum,recspeed,countersta,countersto,descriptio,content,\
+miscellane,keywords,laserforma,$listprice,oscarnom,oscaraward,checkout,checkdate,checkname,$purchprice,purchdate,\
+wherepurch,viewed,writers,userdef1,userdef2);" &&
+    sqlite3 "$2" ".import --csv --skip 1 $1 v"
+}

@@ -19,10 +19,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/reelvane-gen" "$n" -o "$work/videos.csv"
 
-columns="title,star1,star2,star3,star4,star5,star6,producer,director,releasedby,year,runtime,rating,category,\
-picture,sound,format,personalra,medianum,recspeed,countersta,countersto,descriptio,content,miscellane,keywords,\
-laserforma,listprice,oscarnom,oscaraward,checkout,checkdate,checkname,purchprice,purchdate,wherepurch,viewed,\
-writers,userdef1,userdef2"
 order="upper(substr(title,1,40)), year"
 
 report() {
@@ -31,10 +27,7 @@ report() {
 
 db=$work/VIDEOS.DBF
 sq=$work/videos.sqlite
-sqlite_import() {
-  sqlite3 "$sq" "CREATE TABLE v($columns);" &&
-    sqlite3 "$sq" ".import --csv --skip 1 $work/videos.csv v"
-}
+sqlite_import() { sqlite_videos "$work/videos.csv" "$sq"; }
 
 report create+append "$(seconds "$ours" create "$work/videos.csv" "$db")" "$(seconds sqlite_import)"
 report index "$(seconds "$ours" index "$db")" "$(seconds sqlite3 "$sq" "CREATE INDEX ix ON v($order);")"

@@ -25,10 +25,6 @@ export REELVANE_PROGRAM_DIR=$work REELVANE_CONFIG_DIR=$work
 # The same file with UTF-8 text for the tools that read it so.
 iconv -f WINDOWS-1252 -t UTF-8 "$work/videos.csv" >"$work/videos-utf8.csv"
 
-columns="title,star1,star2,star3,star4,star5,star6,producer,director,releasedby,year,runtime,rating,category,\
-picture,sound,format,personalra,medianum,recspeed,countersta,countersto,descriptio,content,miscellane,keywords,\
-laserforma,listprice,oscarnom,oscaraward,checkout,checkdate,checkname,purchprice,purchdate,wherepurch,viewed,\
-writers,userdef1,userdef2"
 all=$(seq -s, 1 40)
 
 report() {
@@ -39,10 +35,7 @@ report() {
 db=$work/VIDEOS.DBF
 sq=$work/videos.sqlite
 "$cli" create "$db"
-sqlite_import() {
-  sqlite3 "$sq" "CREATE TABLE v($columns);" &&
-    sqlite3 "$sq" ".import --csv --skip 1 $work/videos.csv v"
-}
+sqlite_import() { sqlite_videos "$work/videos.csv" "$sq"; }
 ours_import=$(seconds "$cli" import "$db" "$work/videos.csv" --skip-first)
 count=$("$cli" info "$db" | awk '/^records:/ { print $2 }')
 [ "$count" = "$n" ] || { echo "exchange.sh: imported $count records, not $n" >&2; exit 1; }

@@ -27,13 +27,8 @@ db=$work/program/VIDEOS.DBF
 printf '[Sort Order]\r\nPrimary Sort=1\r\n' >"$work/program/VIDEOS.INI"
 "$cli" reindex "$db" >/dev/null
 
-columns="title,star1,star2,star3,star4,star5,star6,producer,director,releasedby,year INTEGER,runtime INTEGER,rating,\
-category,picture,sound,format,personalra,medianum,recspeed,countersta,countersto,descriptio,content,miscellane,\
-keywords,laserforma,listprice REAL,oscarnom,oscaraward,checkout,checkdate,checkname,purchprice REAL,purchdate,\
-wherepurch,viewed,writers,userdef1,userdef2"
 sq=$work/videos.sqlite
-sqlite3 "$sq" "CREATE TABLE v($columns);"
-sqlite3 "$sq" ".import --csv --skip 1 $work/videos.csv v"
+sqlite_videos "$work/videos.csv" "$sq" typed
 sqlite3 "$sq" "CREATE INDEX ti ON v(upper(title));"
 
 ours_best=

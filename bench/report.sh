@@ -32,12 +32,7 @@ pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ { print $2 }'; }
 ours_text=$(seconds quiet "$cli" report "$work/VIDEOS.DBF" "Large Report" --sort 1 --text "$work/ours.txt")
 text_pages=$(grep -c $'\f' "$work/ours.txt" || true)
 if command -v sqlite3 >/dev/null; then
-  columns="title,star1,star2,star3,star4,star5,star6,producer,director,releasedby,year,runtime,rating,category,\
-picture,sound,format,personalra,medianum,recspeed,countersta,countersto,descriptio,content,miscellane,keywords,\
-laserforma,listprice,oscarnom,oscaraward,checkout,checkdate,checkname,purchprice,purchdate,wherepurch,viewed,\
-writers,userdef1,userdef2"
-  sqlite3 "$work/v.sqlite" "CREATE TABLE v($columns);"
-  sqlite3 "$work/v.sqlite" ".import --csv --skip 1 $work/videos.csv v"
+  sqlite_videos "$work/videos.csv" "$work/v.sqlite"
   nl="char(13,10)"
   query="SELECT printf('%13s %-10.10s%10s %-60.60s%8s %-4.4s', 'Media Number:', medianum, 'Title:', title, 'Year:', year)
     || $nl || printf('%6s %-25.25s    %-25.25s    %-25.25s    %-25.25s', 'Stars:', star1, star2, star3, star4)

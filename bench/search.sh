@@ -22,13 +22,8 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/reelvane-gen" "$n" -o "$work/videos.csv"
 "$ours" create "$work/videos.csv" "$work/VIDEOS.DBF" >/dev/null
 
-columns="title,star1,star2,star3,star4,star5,star6,producer,director,releasedby,year INTEGER,runtime INTEGER,rating,\
-category,picture,sound,format,personalra,medianum,recspeed,countersta,countersto,descriptio,content,miscellane,\
-keywords,laserforma,listprice REAL,oscarnom,oscaraward,checkout,checkdate,checkname,purchprice REAL,purchdate,\
-wherepurch,viewed,writers,userdef1,userdef2"
 sq=$work/videos.sqlite
-sqlite3 "$sq" "CREATE TABLE v($columns);"
-sqlite3 "$sq" ".import --csv --skip 1 $work/videos.csv v"
+sqlite_videos "$work/videos.csv" "$sq" typed
 
 # best <command...>: the smallest "seconds" figure of three runs of an engine-bench command.
 best() {
