@@ -2,6 +2,7 @@
 // Shared conventions of reelvane-cli: argument parsing, UTF-8 at the terminal, errors on
 // standard error with a non-zero exit code.
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@ namespace rv::browse {
 struct SearchCriteria;
 }
 namespace rv::db {
+class DateCodec;
 class Table;
 }
 
@@ -81,6 +83,12 @@ int cmdLocate(const std::vector<std::string>& args);
 // be stored.
 std::optional<rv::browse::SearchCriteria> takeSearchCriteria(std::vector<std::string>& args,
                                                              const rv::app::ShortDateFormat& dates);
+// Opens the table at p read-only with its dates read by `dates`; a problem that leaves it
+// read-only whatever was asked (a damaged file) is told on standard error and the command
+// goes on.
+void openForReading(rv::db::Table& table, const std::filesystem::path& p, const rv::db::DateCodec& dates);
+// Tells the open table's problem, if it has one, on standard error.
+void reportProblem(const rv::db::Table& table);
 // Puts the criteria in force on the open table; false when no record matches.
 bool applySearch(rv::db::Table& table, const std::optional<rv::browse::SearchCriteria>& criteria);
 

@@ -62,11 +62,7 @@ int cmdLabels(const std::vector<std::string>& args) {
 
     const app::DisplayFormats formats = app::loadDisplayFormats();
     db::Table table;
-    table.setPath(dbPath);
-    table.setReadOnly(true);
-    table.setDateCodec(&formats.date());
-    table.open();
-    if (!table.problem().empty()) std::cerr << toTerminal(table.problem()) << "\n";
+    openForReading(table, dbPath, formats.date());
     // The labels list a medium's videos in the order the table is shown in.
     table.orderBy(db::BuildSortString(settings.sortLevels));
 

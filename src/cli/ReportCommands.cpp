@@ -104,11 +104,7 @@ int cmdReport(const std::vector<std::string>& arguments) {
     }
 
     db::Table table;
-    table.setPath(dbPath);
-    table.setReadOnly(true);
-    table.setDateCodec(&formats.date());
-    table.open();
-    if (!table.problem().empty()) std::cerr << toTerminal(table.problem()) << "\n";
+    openForReading(table, dbPath, formats.date());
     table.orderBy(db::BuildSortString(levels));
     // A search that lets no record through writes no file, as an export does.
     if (!applySearch(table, criteria)) throw CommandError(browse::kNoMatchesMessage);

@@ -70,6 +70,18 @@ std::optional<browse::SearchCriteria> takeSearchCriteria(std::vector<std::string
     return criteria;
 }
 
+void openForReading(db::Table& table, const std::filesystem::path& p, const db::DateCodec& dates) {
+    table.setPath(p);
+    table.setReadOnly(true);
+    table.setDateCodec(&dates);
+    table.open();
+    reportProblem(table);
+}
+
+void reportProblem(const db::Table& table) {
+    if (!table.problem().empty()) std::cerr << toTerminal(table.problem()) << "\n";
+}
+
 bool applySearch(db::Table& table, const std::optional<browse::SearchCriteria>& criteria) {
     if (!criteria) return true;
     browse::RecordSearch search(table);
@@ -95,11 +107,7 @@ int cmdLocate(const std::vector<std::string>& arguments) {
     if (value.size() > size_t(browse::kMaxLocateValue)) throw UsageError("the value is longer than 255 characters");
 
     db::Table t;
-    t.setPath(a.at(0));
-    t.setReadOnly(true);
-    t.setDateCodec(&formats.date());
-    t.open();
-    if (!t.problem().empty()) std::cerr << toTerminal(t.problem()) << "\n";
+    openForReading(t, a.at(0), formats.date());
     if (a.has("--sort")) {
         std::vector<int> list = parseNumberList(a.options.at("--sort"), 0, db::kFieldCount, "a sort level");
         if (list.size() > 4) throw UsageError("at most four sort levels");

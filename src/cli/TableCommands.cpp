@@ -46,10 +46,6 @@ db::SortLevels configuredLevels(const Table& t) {
             ini.readWhole("Sort Order", "Third Level Sort", 0), ini.readWhole("Sort Order", "Fourth Level Sort", 0)};
 }
 
-void reportProblem(const Table& t) {
-    if (!t.problem().empty()) std::cerr << toTerminal(t.problem()) << "\n";
-}
-
 // Opens for exclusive work; another holder gives the window's message.
 void openExclusive(Table& t, const std::string& inUseMessage) {
     t.setExclusive(true);
@@ -120,11 +116,7 @@ int cmdList(const std::vector<std::string>& arguments) {
     std::string expression = a.has("--sort") ? db::BuildSortString(levelsFrom(a.options.at("--sort"))) : "";
 
     Table t;
-    t.setPath(p);
-    t.setReadOnly(true);
-    t.setDateCodec(&formats.date());
-    t.open();
-    reportProblem(t);
+    openForReading(t, p, formats.date());
     if (!expression.empty()) t.orderBy(expression);
     if (!applySearch(t, criteria)) return 0;
 
