@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -24,6 +26,7 @@
 #include "core/browse/SearchCriteria.h"
 #include "core/db/Table.h"
 #include "gui/common/Prompt.h"
+#include "gui/reports/StatusWindow.h"
 #include "support/TableHolder.h"
 #include "support/TempFolder.h"
 
@@ -142,6 +145,17 @@ void whenModal(std::function<void(D&)> act, int tries = 200) {
         act(*dialog);
         if (dialog->isVisible()) dialog->reject();
     });
+}
+
+// Shows a report or label status window and follows its run as the user sees it: "Cancel"
+// while it runs, then "Report Completed!" and "OK".
+inline void runStatusWindow(rv::gui::StatusWindow& form) {
+    QCOMPARE(form.windowTitle(), QStringLiteral("Report Status Screen"));
+    QCOMPARE(form.BitBtn1->text(), QStringLiteral("Cancel"));
+    form.show();
+    QTRY_VERIFY(form.completed());
+    QCOMPARE(form.Label1->text(), QStringLiteral("\nReport Completed!"));
+    QCOMPARE(form.BitBtn1->text(), QStringLiteral("OK"));
 }
 
 }  // namespace rvtest

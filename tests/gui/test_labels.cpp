@@ -240,12 +240,8 @@ private slots:
             rv::print::PageStore store;
             rv::print::PageStoreEngine engine(store, rv::reports::kLetter, false, QStringLiteral("Label Printing"));
             TReportFormLabel form(nullptr, rv::labels::labelRun(settings, grid, LabelKind::Face, 1), &table, engine);
-            QCOMPARE(form.windowTitle(), QStringLiteral("Report Status Screen"));
-            QCOMPARE(form.BitBtn1->text(), QStringLiteral("Cancel"));
-            form.show();
-            QTRY_VERIFY(form.completed());
-            QCOMPARE(form.Label1->text(), QStringLiteral("\nReport Completed!"));
-            QCOMPARE(form.BitBtn1->text(), QStringLiteral("OK"));
+            rvtest::runStatusWindow(form);
+            if (QTest::currentTestFailed()) return;
             QCOMPARE(store.count(), 1);
             QCOMPARE(form.renderer().labels()[0].entries.size(), std::size_t(2));
             QTest::mouseClick(form.BitBtn1, Qt::LeftButton);

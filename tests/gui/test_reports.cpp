@@ -46,12 +46,8 @@ private slots:
         const auto out = f.box.root() / "r.txt";
         TextFileEngine engine(out, kLetter);
         rv::gui::TReportForm form(nullptr, builtInReports()[0], f.source(), engine);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Report Status Screen"));
-        QCOMPARE(form.BitBtn1->text(), QStringLiteral("Cancel"));
-        form.show();
-        QTRY_VERIFY(form.completed());
-        QCOMPARE(form.Label1->text(), QStringLiteral("\nReport Completed!"));
-        QCOMPARE(form.BitBtn1->text(), QStringLiteral("OK"));
+        rvtest::runStatusWindow(form);
+        if (QTest::currentTestFailed()) return;
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         QVERIFY(!form.isVisible());
         QVERIFY(!form.cancelled());
