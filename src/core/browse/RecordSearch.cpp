@@ -69,11 +69,10 @@ void setRecordFilter(Table& table, SearchCriteria criteria) {
         std::shared_ptr<const FieldPlaces> places;
     };
     auto shared = std::make_shared<Shared>(Shared{std::move(criteria), std::make_shared<FieldPlaces>(table)});
-    auto current = std::make_shared<std::shared_ptr<const FieldPlaces>>(shared->places);
-    Table::Filter filter = [shared, current](Table& t) {
-        if ((*current)->fieldCount() != t.fieldCount()) *current = std::make_shared<FieldPlaces>(t);
+    Table::Filter filter = [shared, places = shared->places](Table& t) mutable {
+        if (places->fieldCount() != t.fieldCount()) places = std::make_shared<FieldPlaces>(t);
         const std::string_view record = t.recordBytes();
-        return !record.empty() && matches(shared->criteria, RecordValues(**current, record.data()));
+        return !record.empty() && matches(shared->criteria, RecordValues(*places, record.data()));
     };
     Table::RecordTest test = [shared](const char* record) {
         return matches(shared->criteria, RecordValues(*shared->places, record));

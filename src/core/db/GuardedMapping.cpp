@@ -80,12 +80,16 @@ void releaseGuard(int guard) {
 
 GuardedFileMap::GuardedFileMap(int fd, size_t length) {
     if (length == 0) return;
-    void* p = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+#ifdef MADV_POPULATE_READ
+    constexpr int kPopulate = 0;  // done below, where a file already shorter shows
+#else
+    constexpr int kPopulate = MAP_POPULATE;
+#endif
+    void* p = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | kPopulate, fd, 0);
     if (p == MAP_FAILED) return;
     guard_ = guardMapping(p, length);
     bool shorter = false;
 #ifdef MADV_POPULATE_READ
-    // MAP_POPULATE does not say whether the file still had every page; this does.
     shorter = ::madvise(p, length, MADV_POPULATE_READ) != 0 && errno == EFAULT;
 #endif
     if (guard_ < 0 || shorter) {
